@@ -1,0 +1,25 @@
+# Compile settings shared by every target of our own (not by GoogleTest).
+add_library(vx_options INTERFACE)
+target_compile_options(vx_options INTERFACE
+  -Wall -Wextra -fno-strict-aliasing $<$<BOOL:${VX_WERROR}>:-Werror>)
+if(WIN32)
+  target_compile_definitions(vx_options INTERFACE
+    UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0500 WINVER=0x0500)
+endif()
+if(VX_SANITIZE AND NOT WIN32)
+  target_compile_options(vx_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(vx_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# vx_library(name SOURCES ... [WIN32_SOURCES ...] [DEPS ...])
+function(vx_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;WIN32_SOURCES;DEPS" ${ARGN})
+  set(srcs ${ARG_SOURCES})
+  if(WIN32)
+    list(APPEND srcs ${ARG_WIN32_SOURCES})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${name} PUBLIC vx_options ${ARG_DEPS})
+endfunction()

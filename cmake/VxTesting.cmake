@@ -1,0 +1,33 @@
+# GoogleTest from Debian's source copy, built for whichever target this tree builds.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+if(VX_SANITIZE AND NOT WIN32)
+  foreach(t gtest gtest_main gmock gmock_main)
+    target_compile_options(${t} PRIVATE -fsanitize=address,undefined)
+  endforeach()
+endif()
+include(GoogleTest)
+
+# vx_test(name SOURCES ... DEPS ... [WIN32_SOURCES ...] [RESOURCES ...])
+# One GoogleTest program; every test case becomes a CTest test. Cross-built programs are
+# listed and run through the Wine wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
+function(vx_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;WIN32_SOURCES;DEPS;RESOURCES" ${ARGN})
+  set(srcs ${ARG_SOURCES})
+  if(WIN32)
+    list(APPEND srcs ${ARG_WIN32_SOURCES} ${ARG_RESOURCES})
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE vx_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  if(WIN32)
+    set(timeout 600)
+  else()
+    set(timeout 60)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${timeout}
+    PROPERTIES TIMEOUT 120 LABELS ${name})
+endfunction()

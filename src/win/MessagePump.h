@@ -1,0 +1,12 @@
+// Keeps the window alive during long operations on the user-interface thread.
+#pragma once
+
+namespace vx {
+
+// Takes pending messages of the calling thread from its queue, translates and dispatches
+// them. Stops after the first message when OnlyOne is true, after an Escape key press, or
+// when the queue is empty. True when one of the messages was a key-down of Escape: callers
+// take that as a request to cancel.
+bool ProcessMessages(bool OnlyOne);
+
+}  // namespace vx
