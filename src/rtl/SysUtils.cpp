@@ -104,28 +104,42 @@ std::string ToUtf8(std::u16string_view s) {
 }
 
 std::u16string FromUtf8(std::string_view s) {
+  // Each maximal ill-formed subsequence becomes one U+FFFD, the usual practice: the lead
+  // byte decides the length and the allowed range of the second byte (no overlong forms,
+  // no surrogates, nothing beyond U+10FFFF).
   std::u16string out;
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
+    const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       out += c;
       ++i;
       continue;
     }
-    int len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    char32_t cp = len ? (c & (0x7F >> len)) : 0;
+    int len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    }
+    char32_t cp = c & (0x7F >> len);
     int k = 1;
-    for (; len && k < len && i + k < s.size(); ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) break;
+    for (; k < len && i + k < s.size(); ++k) {
+      const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if (k == 1 ? (cc < lo || cc > hi) : (cc & 0xC0) != 0x80) break;
       cp = (cp << 6) | (cc & 0x3F);
     }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (len == 0 || k != len || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if (len == 0 || k != len) {
       out += kReplacement;
-      i += len == 0 ? 1 : k;
+      i += k;
       continue;
     }
     AppendUtf16(out, cp);

@@ -24,8 +24,10 @@ TEST(SysUtils, InvalidUtf8BecomesReplacementCharacters) {
       {"\xC3", u"\uFFFD"},                 // truncated at the end
       {"\xC3" "A", u"\uFFFDA"},            // continuation byte missing
       {"\xC0\xAF", u"\uFFFD\uFFFD"},       // overlong '/'
-      {"\xED\xA0\x80", u"\uFFFD"},         // encoded surrogate
-      {"\xF4\x90\x80\x80", u"\uFFFD"},     // beyond U+10FFFF
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+      {"\xE2\x82", u"\uFFFD"},            // truncated three-byte form
+      {"\xE2\x82" "A", u"\uFFFDA"},
       {"\x80x", u"\uFFFDx"},               // stray continuation byte
       {"\xFF", u"\uFFFD"},
   };
@@ -69,7 +71,9 @@ TEST(SysUtils, StrToIntAcceptsAndRejects) {
   for (const Case& c : cases) {
     int32_t v = 12345;
     EXPECT_EQ(TryStrToInt(c.In, v), c.Ok) << ToUtf8(c.In);
-    if (c.Ok) EXPECT_EQ(v, c.Value) << ToUtf8(c.In);
+    if (c.Ok) {
+      EXPECT_EQ(v, c.Value) << ToUtf8(c.In);
+    }
     EXPECT_EQ(StrToIntDef(c.In, 7), c.Ok ? c.Value : 7);
   }
   int64_t big = 0;
