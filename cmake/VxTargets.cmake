@@ -6,7 +6,13 @@ if(WIN32)
   target_compile_definitions(vx_options INTERFACE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0500 WINVER=0x0500)
 endif()
-if(VX_SANITIZE AND NOT WIN32)
+option(VX_FUZZ "Build the libFuzzer targets (clang; native only)" OFF)
+if(VX_FUZZ)
+  target_compile_options(vx_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+  target_link_options(vx_options INTERFACE -fsanitize=address,undefined)
+elseif(VX_SANITIZE AND NOT WIN32)
   target_compile_options(vx_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(vx_options INTERFACE -fsanitize=address,undefined)
