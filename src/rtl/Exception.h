@@ -24,9 +24,9 @@ class Exception : public std::exception {
 };
 
 // Declares an exception kind that only narrows its base.
-#define VX_DECLARE_EXCEPTION(Name, Base)                              \
-  class Name : public Base {                                          \
-   public:                                                            \
+#define VX_DECLARE_EXCEPTION(Name, Base)                                \
+  class Name : public Base {                                            \
+   public:                                                              \
     explicit Name(std::u16string message) : Base(std::move(message)) {} \
   }
 

@@ -10,9 +10,9 @@
 namespace vx {
 
 struct TFormatSettings {
-  std::u16string CurrencyString;         // LOCALE_SCURRENCY; empty by default
-  uint8_t CurrencyFormat = 0;            // LOCALE_ICURRENCY: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
-  uint8_t NegCurrFormat = 0;             // LOCALE_INEGCURR: 0 "($1)" .. 15 "(1 $)"
+  std::u16string CurrencyString;  // LOCALE_SCURRENCY; empty by default
+  uint8_t CurrencyFormat = 0;     // LOCALE_ICURRENCY: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+  uint8_t NegCurrFormat = 0;      // LOCALE_INEGCURR: 0 "($1)" .. 15 "(1 $)"
   char16_t ThousandSeparator = u',';
   char16_t DecimalSeparator = u'.';
   uint8_t CurrencyDecimals = 0;

@@ -17,8 +17,8 @@ TResStringLoader& CurrentLoader() {
 
 const TBuiltinString* FindBuiltin(int id) {
   const TBuiltinString* end = kBuiltinStrings + kBuiltinStringCount;
-  const TBuiltinString* it = std::find_if(kBuiltinStrings, end,
-                                          [id](const TBuiltinString& s) { return s.Id == id; });
+  const TBuiltinString* it =
+      std::find_if(kBuiltinStrings, end, [id](const TBuiltinString& s) { return s.Id == id; });
   return it == end ? nullptr : it;
 }
 

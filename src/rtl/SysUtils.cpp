@@ -39,7 +39,9 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
-bool IsSpaceOrControl(char16_t c) { return c <= 0x20; }
+bool IsSpaceOrControl(char16_t c) {
+  return c <= 0x20;
+}
 
 std::u16string Invalid(std::u16string_view s) {
   return Format(u"'%s' is not a valid integer value", {std::u16string(s)});
@@ -63,8 +65,8 @@ bool TryParse(std::u16string_view s, T& value) {
   // ($FFFFFFFF is -1), as with the platform's conversion.
   using U = std::make_unsigned_t<T>;
   const U limit = base == 16 && !negative ? std::numeric_limits<U>::max()
-                  : negative ? U(std::numeric_limits<T>::max()) + 1
-                             : U(std::numeric_limits<T>::max());
+                  : negative              ? U(std::numeric_limits<T>::max()) + 1
+                                          : U(std::numeric_limits<T>::max());
   U acc = 0;
   for (; i < s.size(); ++i) {
     const char16_t c = s[i];
@@ -181,8 +183,12 @@ std::u16string IntToHex(uint64_t value, int digits) {
   return out;
 }
 
-bool TryStrToInt(std::u16string_view s, int32_t& value) { return TryParse(s, value); }
-bool TryStrToInt64(std::u16string_view s, int64_t& value) { return TryParse(s, value); }
+bool TryStrToInt(std::u16string_view s, int32_t& value) {
+  return TryParse(s, value);
+}
+bool TryStrToInt64(std::u16string_view s, int64_t& value) {
+  return TryParse(s, value);
+}
 
 int32_t StrToInt(std::u16string_view s) {
   int32_t v = 0;
@@ -276,7 +282,9 @@ std::u16string AnsiLowerCase(std::u16string_view s) {
   return out;
 }
 
-int CompareStr(std::u16string_view a, std::u16string_view b) { return a.compare(b); }
+int CompareStr(std::u16string_view a, std::u16string_view b) {
+  return a.compare(b);
+}
 
 int CompareText(std::u16string_view a, std::u16string_view b) {
   const size_t n = std::min(a.size(), b.size());
@@ -312,7 +320,9 @@ bool AnsiSameText(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && AnsiCompareText(a, b) == 0;
 }
 
-std::u16string Trim(std::u16string_view s) { return TrimRight(TrimLeft(s)); }
+std::u16string Trim(std::u16string_view s) {
+  return TrimRight(TrimLeft(s));
+}
 
 std::u16string TrimLeft(std::u16string_view s) {
   size_t i = 0;

@@ -12,7 +12,9 @@ namespace vx {
 inline const wchar_t* AsWide(const std::u16string& s) {
   return reinterpret_cast<const wchar_t*>(s.c_str());
 }
-inline wchar_t* AsWide(char16_t* s) { return reinterpret_cast<wchar_t*>(s); }
+inline wchar_t* AsWide(char16_t* s) {
+  return reinterpret_cast<wchar_t*>(s);
+}
 inline std::u16string FromWide(const wchar_t* s) {
   return s ? std::u16string(reinterpret_cast<const char16_t*>(s)) : std::u16string();
 }

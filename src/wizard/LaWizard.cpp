@@ -72,7 +72,9 @@ bool TLaWizard::IsLastPage() const {
   return ActivePageIndex() == LastPage_;
 }
 
-bool TLaWizard::OnLastPage() const { return PageControl_ != nullptr && IsLastPage(); }
+bool TLaWizard::OnLastPage() const {
+  return PageControl_ != nullptr && IsLastPage();
+}
 
 void TLaWizard::UpdateButtons() {
   if (Owner_ && Owner_->Destroying()) return;

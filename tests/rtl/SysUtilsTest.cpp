@@ -21,14 +21,18 @@ TEST(SysUtils, InvalidUtf8BecomesReplacementCharacters) {
     std::u16string Out;
   };
   const Case cases[] = {
-      {"\xC3", u"\uFFFD"},                 // truncated at the end
-      {"\xC3" "A", u"\uFFFDA"},            // continuation byte missing
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},       // overlong '/'
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"\xC3", u"\uFFFD"},  // truncated at the end
+      {"\xC3"
+       "A",
+       u"\uFFFDA"},                                       // continuation byte missing
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong '/'
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
-      {"\xE2\x82", u"\uFFFD"},            // truncated three-byte form
-      {"\xE2\x82" "A", u"\uFFFDA"},
-      {"\x80x", u"\uFFFDx"},               // stray continuation byte
+      {"\xE2\x82", u"\uFFFD"},                            // truncated three-byte form
+      {"\xE2\x82"
+       "A",
+       u"\uFFFDA"},
+      {"\x80x", u"\uFFFDx"},  // stray continuation byte
       {"\xFF", u"\uFFFD"},
   };
   for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.In), c.Out) << c.In.size();
@@ -93,7 +97,8 @@ TEST(SysUtils, StrToIntErrorNamesTheText) {
 
 TEST(SysUtils, CaseMappingAndComparison) {
   EXPECT_EQ(UpperCase(u"abc\u00E4"), u"ABC\u00E4") << "plain UpperCase is ASCII only";
-  EXPECT_EQ(AnsiUpperCase(u"abc\u00E4\u0161\u03B1\u0436\u0451"), u"ABC\u00C4\u0160\u0391\u0416\u0401");
+  EXPECT_EQ(AnsiUpperCase(u"abc\u00E4\u0161\u03B1\u0436\u0451"),
+            u"ABC\u00C4\u0160\u0391\u0416\u0401");
   EXPECT_EQ(AnsiLowerCase(u"\u00C4\u0160\u0391\u0416\u0401"), u"\u00E4\u0161\u03B1\u0436\u0451");
   EXPECT_EQ(CompareText(u"abc", u"ABD"), -1);
   EXPECT_EQ(CompareText(u"abc", u"ABC"), 0);

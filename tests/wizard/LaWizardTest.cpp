@@ -35,7 +35,9 @@ struct FakePages : ILaWizardPageControl {
   int PageCount() const override { return Count; }
   int ActivePageIndex() const override { return Active; }
   void SetActivePageIndex(int i) override { Active = (i >= 0 && i < Count) ? i : -1; }
-  std::u16string PageCaption(int i) const override { return u"Page " + std::u16string(1, u'A' + i); }
+  std::u16string PageCaption(int i) const override {
+    return u"Page " + std::u16string(1, u'A' + i);
+  }
   void FocusFirstControl(int i) override { Focused.push_back(i); }
 };
 
