@@ -1,0 +1,2 @@
+# Code-page and script tables.
+list(APPEND VX_LOCALIZATION_SOURCES LaCodePages.cpp)

@@ -1,0 +1,1 @@
+list(APPEND VX_FOUNDATION_TEST_SOURCES LaStringTest.cpp LaStringConversionTest.cpp)
