@@ -1,0 +1,221 @@
+#include "zip/LaZipReader.h"
+
+#include "res/LaStrings.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/ResString.h"
+#include "rtl/Streams.h"
+#include "zip/ZipEntryDecoder.h"
+#include "zip/ZipError.h"
+#include "zip/ZipFileSystem.h"
+#include "zip/ZipPath.h"
+
+namespace vx {
+
+// The archive's percentage: every entry weighs its stored size plus one, so that empty
+// entries move it too.
+class TLaZipReader::TProgress {
+ public:
+  TProgress(const std::vector<TLaZipEntry>& entries, std::function<void(int)> handler)
+      : Handler_(std::move(handler)) {
+    for (const TLaZipEntry& e : entries) Total_ += e.CompressedSize + 1;
+    if (Handler_) Handler_(0);
+  }
+  void Within(uint64_t consumed) { Report(Base_ + consumed); }
+  void EntryDone(const TLaZipEntry& e) {
+    Base_ += e.CompressedSize + 1;
+    Report(Base_);
+  }
+  void Finish() {
+    if (Handler_ && Last_ < 100) Handler_(100);
+    Last_ = 100;
+  }
+
+ private:
+  void Report(uint64_t done) {
+    if (!Handler_ || Total_ == 0) return;
+    // done never exceeds Total_, and Total_ is far below 2^57 for any real stream.
+    const int percent =
+        static_cast<int>(static_cast<double>(done) * 100.0 / static_cast<double>(Total_));
+    if (percent > Last_ && percent <= 100) {
+      Last_ = percent;
+      Handler_(percent);
+    }
+  }
+
+  std::function<void(int)> Handler_;
+  uint64_t Total_ = 0;
+  uint64_t Base_ = 0;
+  int Last_ = 0;
+};
+
+namespace {
+
+int64_t EntryTime(const TLaZipEntry& e) {
+  return e.HasUtcTime ? e.UtcTime : zipfs::DosDateTimeToUtc(e.DosDate, e.DosTime);
+}
+
+std::u16string DirectoryPart(const std::u16string& path) {
+  const size_t delim = path.find_last_of(u"/\\");
+  return delim == std::u16string::npos ? std::u16string() : path.substr(0, delim);
+}
+
+}  // namespace
+
+TLaZipReader::TLaZipReader() = default;
+TLaZipReader::~TLaZipReader() = default;
+
+void TLaZipReader::Open(TStream& Stream, std::u16string ArchiveName) {
+  Decoder_.reset();
+  Directory_ = TZipDirectory();
+  OwnedStream_.reset();
+  Stream_ = nullptr;
+  ArchiveName_ = std::move(ArchiveName);
+  Directory_ = ReadZipDirectory(Stream, ArchiveName_);
+  Stream_ = &Stream;
+  Decoder_ = std::make_unique<TZipEntryDecoder>(Stream, Directory_.DataEnd, ArchiveName_);
+}
+
+void TLaZipReader::OpenFile(const std::u16string& ZipName) {
+  auto stream = std::make_unique<TFileStream>(ZipName, fmOpenRead | fmShareDenyWrite);
+  Open(*stream, ZipName);
+  OwnedStream_ = std::move(stream);
+}
+
+void TLaZipReader::RequireOpen() const {
+  if (Stream_ == nullptr) throw EInvalidOperation(u"TLaZipReader: no archive is open");
+}
+
+std::u16string TLaZipReader::DestinationPath(int64_t Index) const {
+  const TLaZipEntry& e = Directory_.Entries.at(static_cast<size_t>(Index));
+  std::vector<std::u16string> segments;
+  TZipNameProblem problem = SplitZipEntryName(e.FileName, segments);
+  if (problem == TZipNameProblem::None && segments.empty() && !e.IsDirectory())
+    problem = TZipNameProblem::Invalid;
+  if (problem != TZipNameProblem::None) {
+    throw EZipError(Format(LoadResString(res::SZipUnsafeName),
+                           {ArchiveName_, e.FileName, LoadResString(ZipNameProblemText(problem))}));
+  }
+  if (!RecreateDirs && !segments.empty()) {
+    if (e.IsDirectory()) return DestDir;
+    segments.erase(segments.begin(), segments.end() - 1);
+  }
+  return JoinZipPath(DestDir, segments);
+}
+
+TLaZipReader::TOutcome TLaZipReader::Decode(int64_t Index,
+                                            const std::function<void(const uint8_t*, size_t)>& Sink,
+                                            const std::function<void()>& Discard,
+                                            TProgress& Progress, bool FailOnBadPassword) {
+  const TLaZipEntry& e = Directory_.Entries[static_cast<size_t>(Index)];
+  const TZipEntryDecoder::TProgress progress = [&](uint64_t consumed) {
+    Progress.Within(consumed);
+    return OnCheckAbort && OnCheckAbort();
+  };
+  for (;;) {
+    TZipEntryDecoder::TResult result = Decoder_->Begin(e, Password);
+    if (result == TZipEntryDecoder::TResult::Done) {
+      result = Decoder_->Run(Sink, progress);
+      if (result == TZipEntryDecoder::TResult::Done) return TOutcome::Written;
+      if (result == TZipEntryDecoder::TResult::Aborted) return TOutcome::Aborted;
+      Discard();
+    }
+    std::string newPassword = Password;
+    if (OnBadPassword) OnBadPassword(Index, newPassword);
+    if (newPassword == Password) {
+      if (FailOnBadPassword) {
+        throw EZipError(Format(LoadResString(res::SZipWrongPassword), {ArchiveName_, e.FileName}));
+      }
+      return TOutcome::Skipped;
+    }
+    Password = std::move(newPassword);
+  }
+}
+
+TLaZipReader::TOutcome TLaZipReader::ExtractEntry(int64_t Index, TProgress& Progress) {
+  const TLaZipEntry& e = Directory_.Entries[static_cast<size_t>(Index)];
+  if (e.IsDirectory()) {
+    const std::u16string path = DestinationPath(Index);
+    if (RecreateDirs) zipfs::ForceDirectories(path);
+    return TOutcome::Skipped;
+  }
+  std::u16string fileName = DestinationPath(Index);
+  bool skip = false;
+  if (OnStartUnZip) OnStartUnZip(Index, fileName, skip);
+  if (skip) return TOutcome::Skipped;
+
+  const zipfs::TFileInfo existing = zipfs::GetFileInfo(fileName);
+  if (existing.Exists) {
+    if (existing.ReadOnly || OverwriteMode == TZipOverwriteMode::Never) return TOutcome::Skipped;
+    if (OverwriteMode == TZipOverwriteMode::IfNewer && EntryTime(e) <= existing.ModTime)
+      return TOutcome::Skipped;
+  }
+
+  // The file (and its directory) appear only once the entry decodes with a good password.
+  std::unique_ptr<zipfs::TPendingFile> file;
+  auto create = [&] {
+    zipfs::ForceDirectories(DirectoryPart(fileName));
+    file = std::make_unique<zipfs::TPendingFile>(fileName);
+  };
+  const TOutcome outcome = Decode(
+      Index,
+      [&](const uint8_t* data, size_t length) {
+        if (!file) create();
+        file->Write(data, length);
+      },
+      [&] { file.reset(); }, Progress, false);
+  if (outcome != TOutcome::Written) return outcome;
+  if (!file) create();
+  file->Commit(EntryTime(e), e.VersionMadeBy, e.ExternalAttributes);
+  file.reset();
+  if (OnEndUnZip) OnEndUnZip(Index, fileName);
+  return TOutcome::Written;
+}
+
+int64_t TLaZipReader::UnZip() {
+  RequireOpen();
+  TProgress progress(Directory_.Entries, OnTotalPercentDone);
+  int64_t written = 0;
+  bool aborted = false;
+  for (int64_t i = 0; i < Count(); ++i) {
+    if (OnProcessMessages) OnProcessMessages();
+    if (!aborted && OnCheckAbort && OnCheckAbort()) aborted = true;
+    if (!aborted) {
+      const TOutcome outcome = ExtractEntry(i, progress);
+      if (outcome == TOutcome::Written) ++written;
+      if (outcome == TOutcome::Aborted) aborted = true;
+    }
+    progress.EntryDone(Directory_.Entries[static_cast<size_t>(i)]);
+  }
+  progress.Finish();
+  return written;
+}
+
+void TLaZipReader::Test() {
+  RequireOpen();
+  TProgress progress(Directory_.Entries, OnTotalPercentDone);
+  for (int64_t i = 0; i < Count(); ++i) {
+    const TLaZipEntry& e = Directory_.Entries[static_cast<size_t>(i)];
+    if (Decode(
+            i, [](const uint8_t*, size_t) {}, [] {}, progress, true) == TOutcome::Aborted)
+      return;
+    progress.EntryDone(e);
+  }
+  progress.Finish();
+}
+
+void TLaZipReader::UnZipToStream(int64_t Index, TStream& Dest) {
+  RequireOpen();
+  if (Index < 0 || Index >= Count()) throw ERangeError(u"TLaZipReader: entry index out of range");
+  TProgress progress(Directory_.Entries, nullptr);
+  const int64_t start = Dest.Position();
+  Decode(
+      Index, [&](const uint8_t* data, size_t length) { Dest.WriteBuffer(data, length); },
+      [&] {
+        Dest.SetSize(start);
+        Dest.SetPosition(start);
+      },
+      progress, true);
+}
+
+}  // namespace vx

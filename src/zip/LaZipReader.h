@@ -1,0 +1,101 @@
+// TLaZipReader: lists and extracts ZIP archives (PKWARE application note) on zlib, with the
+// traditional PKWARE encryption and WinZip AES.
+//
+// What the installer relies on, in the order things happen for each entry of UnZip:
+//   OnProcessMessages  keeps the window alive (the Windows build sets ProcessMessages(true));
+//   OnStartUnZip       before anything of the entry is written, with the full destination
+//                      path (which the handler may change) and Skip;
+//   OnBadPassword      when the password in use (initially Password) cannot decrypt the
+//                      entry; a changed password is tried and kept for later entries, an
+//                      unchanged one skips the entry;
+//   OnEndUnZip         after the entry was written and verified;
+//   OnTotalPercentDone 0 to 100 for the archive.
+// An entry is written to a new file beside its target and moved into place only once its
+// CRC (and AES authentication code) checked out: nothing of a failed entry stays on disk.
+// Unsafe names (outside the target, absolute, drives, streams, devices) raise EZipError
+// before anything of that entry is written.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zip/ZipArchive.h"
+
+namespace vx {
+
+class TStream;
+class TZipEntryDecoder;
+
+enum class TZipOverwriteMode : uint8_t {
+  Always,   // replace existing files
+  Never,    // keep existing files
+  IfNewer,  // replace only when the entry's modification time is later than the file's
+};
+
+class TLaZipReader {
+ public:
+  TLaZipReader();
+  ~TLaZipReader();
+  TLaZipReader(const TLaZipReader&) = delete;
+  TLaZipReader& operator=(const TLaZipReader&) = delete;
+
+  // Reads the central directory of Stream, which the caller keeps open while the reader
+  // uses it. ArchiveName names the archive in messages.
+  void Open(TStream& Stream, std::u16string ArchiveName);
+  // Opens the archive file ZipName (the reader owns that stream).
+  void OpenFile(const std::u16string& ZipName);
+
+  const std::u16string& ArchiveName() const { return ArchiveName_; }
+  const std::vector<TLaZipEntry>& Entries() const { return Directory_.Entries; }
+  int64_t Count() const { return static_cast<int64_t>(Directory_.Entries.size()); }
+  // The entry's path below DestDir in the platform's form; raises EZipError for an unsafe
+  // name.
+  std::u16string DestinationPath(int64_t Index) const;
+
+  // Extracts every entry below DestDir. Returns the number of files written.
+  int64_t UnZip();
+  // Decodes every entry without writing anything: CRC and authentication codes checked. A
+  // password that no one replaces raises EZipError.
+  void Test();
+  // Decodes one entry into Dest, checked as in Test.
+  void UnZipToStream(int64_t Index, TStream& Dest);
+
+  // Settings.
+  std::u16string DestDir;
+  bool RecreateDirs = true;  // keep the entries' directories below DestDir
+  TZipOverwriteMode OverwriteMode = TZipOverwriteMode::Always;
+  // 8-bit, as the archive's writer took it.
+  std::string Password;
+
+  // Events (Index is the entry's position in Entries).
+  std::function<void(int64_t Index, std::u16string& FName, bool& Skip)> OnStartUnZip;
+  std::function<void(int64_t Index, const std::u16string& FName)> OnEndUnZip;
+  std::function<void(int Percent)> OnTotalPercentDone;
+  std::function<void(int64_t Index, std::string& NewPassword)> OnBadPassword;
+  std::function<void()> OnProcessMessages;
+  // True stops the extraction: the entry being written is abandoned (nothing of it stays)
+  // and the remaining entries are skipped. Asked before each entry and while one is written.
+  std::function<bool()> OnCheckAbort;
+
+ private:
+  class TProgress;
+  enum class TOutcome { Written, Skipped, Aborted };
+  // Decodes entry Index into Sink, asking for passwords as needed. Discard throws away what
+  // Sink received when a password attempt turns out wrong.
+  TOutcome Decode(int64_t Index, const std::function<void(const uint8_t*, size_t)>& Sink,
+                  const std::function<void()>& Discard, TProgress& Progress,
+                  bool FailOnBadPassword);
+  TOutcome ExtractEntry(int64_t Index, TProgress& Progress);
+  void RequireOpen() const;
+
+  std::unique_ptr<TStream> OwnedStream_;
+  std::unique_ptr<TZipEntryDecoder> Decoder_;
+  TStream* Stream_ = nullptr;
+  std::u16string ArchiveName_;
+  TZipDirectory Directory_;
+};
+
+}  // namespace vx

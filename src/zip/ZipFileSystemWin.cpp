@@ -1,0 +1,158 @@
+// The file-system backend of the Windows build. Files are written through the C runtime's
+// descriptors, which own their handles; the Win32 calls here take paths or borrow a handle.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "res/LaStrings.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/ResString.h"
+#include "rtl/SysUtils.h"
+#include "win/WinString.h"
+#include "zip/ZipFileSystem.h"
+
+namespace vx::zipfs {
+
+namespace {
+
+[[noreturn]] void Fail(int id, const std::u16string& path, DWORD error) {
+  wchar_t* text = nullptr;
+  std::u16string reason;
+  if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                         FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) != 0 &&
+      text != nullptr) {
+    reason = TrimRight(FromWide(text));
+    LocalFree(text);
+  } else {
+    reason = u"error " + UIntToStr(error);
+  }
+  throw EInOutError(Format(LoadResString(id), {path, reason}), static_cast<int>(error));
+}
+
+int64_t ToTicks(const FILETIME& ft) {
+  return static_cast<int64_t>((static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+}
+
+FILETIME FromTicks(int64_t ticks) {
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) & 0xFFFFFFFF);
+  ft.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
+  return ft;
+}
+
+bool IsDelim(char16_t c) {
+  return c == u'\\' || c == u'/';
+}
+
+}  // namespace
+
+TFileInfo GetFileInfo(const std::u16string& Path) {
+  TFileInfo info;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(AsWide(Path), GetFileExInfoStandard, &data)) return info;
+  info.Exists = true;
+  info.IsDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.ReadOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info.ModTime = ToTicks(data.ftLastWriteTime);
+  return info;
+}
+
+void ForceDirectories(const std::u16string& Path) {
+  if (Path.empty()) return;
+  std::u16string trimmed = Path;
+  while (trimmed.size() > 1 && IsDelim(trimmed.back())) trimmed.pop_back();
+  // A bare drive ("C:") or a root is there or not; it is never created.
+  if (trimmed.size() <= 2 && trimmed.back() == u':') return;
+  if (GetFileInfo(trimmed).IsDirectory) return;
+  const size_t delim = trimmed.find_last_of(u"\\/");
+  if (delim != std::u16string::npos && delim > 0) ForceDirectories(trimmed.substr(0, delim));
+  if (!CreateDirectoryW(AsWide(trimmed), nullptr)) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) Fail(res::SZipCannotCreateDir, trimmed, error);
+  }
+  if (!GetFileInfo(trimmed).IsDirectory) Fail(res::SZipCannotCreateDir, trimmed, ERROR_DIRECTORY);
+}
+
+int64_t DosDateTimeToUtc(uint16_t Date, uint16_t Time) {
+  FILETIME local;
+  FILETIME utc;
+  if (!DosDateTimeToFileTime(Date, Time, &local)) DosDateTimeToFileTime(0x21, 0, &local);
+  if (!LocalFileTimeToFileTime(&local, &utc)) utc = local;
+  return ToTicks(utc);
+}
+
+TPendingFile::TPendingFile(const std::u16string& Target) : Target_(Target) {
+  const size_t delim = Target.find_last_of(u"\\/");
+  const std::u16string dir = delim == std::u16string::npos ? u"" : Target.substr(0, delim + 1);
+  static unsigned counter = 0;
+  for (int attempt = 0;; ++attempt) {
+    Temp_ =
+        dir + u"~vxzip-" + UIntToStr(GetCurrentProcessId()) + u"-" + UIntToStr(++counter) + u".tmp";
+    Fd_ = _wopen(AsWide(Temp_), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                 _S_IREAD | _S_IWRITE);
+    if (Fd_ >= 0) return;
+    const DWORD error = GetLastError();
+    if (errno != EEXIST || attempt == 100) Fail(res::SZipCannotWrite, Target_, error);
+  }
+}
+
+TPendingFile::~TPendingFile() {
+  Discard();
+}
+
+void TPendingFile::Discard() noexcept {
+  if (Fd_ >= 0) {
+    _close(Fd_);
+    Fd_ = -1;
+    DeleteFileW(AsWide(Temp_));
+  }
+}
+
+void TPendingFile::Write(const uint8_t* Data, size_t Length) {
+  while (Length > 0) {
+    const unsigned chunk = static_cast<unsigned>(std::min<size_t>(Length, INT_MAX / 2));
+    const int n = _write(Fd_, Data, chunk);
+    if (n <= 0) Fail(res::SZipCannotWrite, Target_, GetLastError());
+    Data += n;
+    Length -= static_cast<size_t>(n);
+  }
+}
+
+void TPendingFile::Commit(int64_t ModTime, uint16_t VersionMadeBy, uint32_t ExternalAttributes) {
+  // Descriptor writes are unbuffered, so nothing written later moves the time again.
+  const FILETIME ft = FromTicks(ModTime);
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(Fd_));
+  if (!SetFileTime(handle, nullptr, nullptr, &ft))
+    Fail(res::SZipCannotWrite, Target_, GetLastError());
+  const int fd = Fd_;
+  Fd_ = -1;
+  if (_close(fd) != 0) {
+    const DWORD error = GetLastError();
+    DeleteFileW(AsWide(Temp_));
+    Fail(res::SZipCannotWrite, Target_, error);
+  }
+  if (!MoveFileExW(AsWide(Temp_), AsWide(Target_), MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD error = GetLastError();
+    DeleteFileW(AsWide(Temp_));
+    Fail(res::SZipCannotReplace, Target_, error);
+  }
+  DWORD attributes = ExternalAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                           FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  // Archives made on Unix may leave the DOS bits empty and say read-only in the mode.
+  const uint32_t unixMode = ExternalAttributes >> 16;
+  if ((VersionMadeBy >> 8) == 3 && unixMode != 0 && (unixMode & 0200) == 0)
+    attributes |= FILE_ATTRIBUTE_READONLY;
+  if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileAttributesW(AsWide(Target_), attributes))
+    Fail(res::SZipCannotWrite, Target_, GetLastError());
+}
+
+}  // namespace vx::zipfs
