@@ -1,7 +1,10 @@
 # Compile settings shared by every target of our own (not by GoogleTest).
 add_library(vx_options INTERFACE)
 target_compile_options(vx_options INTERFACE
-  -Wall -Wextra -fno-strict-aliasing $<$<BOOL:${VX_WERROR}>:-Werror>)
+  -Wall -Wextra -fno-strict-aliasing $<$<BOOL:${VX_WERROR}>:-Werror>
+  # GCC 12 reports false -Wrestrict overlaps inside libstdc++'s string code at -O2
+  # (GCC bug 105329); the warning says nothing about our code there.
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 if(WIN32)
   target_compile_definitions(vx_options INTERFACE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0500 WINVER=0x0500)

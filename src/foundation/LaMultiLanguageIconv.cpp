@@ -145,6 +145,9 @@ constexpr const char* kHostUtf16 =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 const char* IconvName(uint32_t CodePage) {
+  // Code page 0 is the system's ANSI code page; the native build stands in for an English
+  // (Western European) system.
+  if (CodePage == 0) CodePage = 1252;
   for (const TIconvName& n : kIconvNames)
     if (n.CodePage == CodePage) return n.Name;
   return nullptr;
