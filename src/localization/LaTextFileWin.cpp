@@ -125,6 +125,10 @@ bool ReplaceFileAtomically(const std::u16string& Source, const std::u16string& T
   // A reader that opened the target without FILE_SHARE_DELETE (Wine refuses the rename
   // over any open file) blocks the rename: ReplaceFileW swaps the files as one operation too.
   if (Error != ERROR_SHARING_VIOLATION && Error != ERROR_ACCESS_DENIED) return false;
+  // Never a directory in the target's place (Wine's ReplaceFileW would take it away).
+  const DWORD attributes = GetFileAttributesW(AsWide(Target));
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
   if (ReplaceFileW(AsWide(Target), AsWide(Source), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                    nullptr, nullptr))
     return true;
