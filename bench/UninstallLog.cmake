@@ -1,0 +1,3 @@
+# The uninstall log at scale and the text-file reader's speed.
+add_executable(bench_uninstall_log bench_uninstall_log.cpp)
+target_link_libraries(bench_uninstall_log PRIVATE vx_options vx_engine)

@@ -1,0 +1,110 @@
+#include "engine/LaUninstallFile.h"
+
+#include "localization/LaTextFile.h"
+#include "localization/LaUtils.h"
+#include "rtl/SysUtils.h"
+
+namespace vx {
+
+namespace {
+
+// Two lines fold to the same key exactly when AnsiSameText calls them equal.
+std::u16string Fold(std::u16string_view Line) {
+  std::u16string folded(Line);
+  for (char16_t& c : folded) c = CharLower(CharUpper(c));
+  return folded;
+}
+
+
+}  // namespace
+
+TLaUninstallFile::TLaUninstallFile() = default;
+
+std::u16string TLaUninstallFile::Record(std::initializer_list<std::u16string_view> Fields) {
+  std::u16string line;
+  for (std::u16string_view field : Fields) {
+    if (!line.empty()) line += u';';
+    line += field;
+  }
+  return line;
+}
+
+std::u16string TLaUninstallFile::GetDirectory() const {
+  const size_t slash = FileName_.find_last_of(u"\\/");
+  if (slash == std::u16string::npos) return u"";
+  // A root keeps its separator ("C:\").
+  if (slash == 2 && FileName_[1] == u':') return FileName_.substr(0, 3);
+  return FileName_.substr(0, slash == 0 ? 1 : slash);
+}
+
+void TLaUninstallFile::Append(std::u16string Line) {
+  Folded_.insert(Fold(Line));
+  Lines_.Add(std::move(Line));
+}
+
+void TLaUninstallFile::Load() {
+  Lines_.Clear();
+  Folded_.clear();
+  if (FileName_.empty() || !FileExists(FileName_)) return;
+  TLaTextFile file;
+  file.SetEncoding(teUtf8);
+  file.Open(FileName_);
+  while (!file.Eof()) {
+    std::u16string line = file.ReadLine();
+    if (!line.empty()) Append(std::move(line));
+  }
+}
+
+void TLaUninstallFile::Save() {
+  TLaTextFile file;
+  file.SetEncoding(teUtf8);
+  file.SetLineBreaks({lbCR, lbLF});
+  file.Rewrite(FileName_);
+  for (int i = 0; i < Lines_.Count(); ++i) file.WriteLine(Lines_.Strings(i));
+  file.Close();
+}
+
+void TLaUninstallFile::Add(std::u16string_view Line) {
+  if (Line.empty() || Folded_.count(Fold(Line))) return;
+  Append(std::u16string(Line));
+}
+
+std::u16string TLaUninstallFile::MakeRelative(std::u16string_view Path) const {
+  const std::u16string directory = GetDirectory();
+  const std::u16string target = ExcludeBackslash(Path);
+  if (AnsiSameText(target, ExcludeBackslash(directory))) return u"";
+  std::u16string relative = RelativePath(target, IncludeBackslash(directory));
+  // The uninstaller reads "..\" for each level to climb, then the remaining levels.
+  if (relative.size() >= 2 && relative[0] == u'.' && relative[1] == u'\\') relative.erase(0, 2);
+  return ExcludeBackslash(relative);
+}
+
+void TLaUninstallFile::AddDirectory(std::u16string_view Dir) {
+  Add(Record({u"dir", MakeRelative(Dir)}));
+}
+
+void TLaUninstallFile::AddFile(std::u16string_view File, bool WithTimeStamp) {
+  if (WithTimeStamp) {
+    Add(Record({u"file", MakeRelative(File), FormatTimeStamp(FileDateTime(File), false)}));
+  } else {
+    Add(Record({u"file", MakeRelative(File)}));
+  }
+}
+
+void TLaUninstallFile::AddNewFile(std::u16string_view File, bool WithTimeStamp) {
+  if (!FileExists(File)) AddFile(File, WithTimeStamp);
+}
+
+void TLaUninstallFile::AddLine(std::u16string_view File, std::u16string_view Text) {
+  Add(Record({u"line", File, Text}));
+}
+
+void TLaUninstallFile::AddMissingLine(std::u16string_view File, std::u16string_view Text) {
+  TLaTextFile file{std::u16string(File)};
+  while (!file.Eof()) {
+    if (AnsiSameText(file.ReadLine(), Text)) return;
+  }
+  AddLine(File, Text);
+}
+
+}  // namespace vx

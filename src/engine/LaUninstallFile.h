@@ -1,0 +1,75 @@
+// TLaUninstallFile: the record of everything the setup creates or changes, in the format the
+// uninstaller reads (VxUninstall.dat in the installation directory): UTF-8 with a byte-order
+// mark, CR LF line ends, one record a line, fields separated by ";" and never quoted:
+//
+//   file;<path>[;<YYYYMMDDhhmmss>]    dir;<path>    line;<file>;<text>
+//   regkey;<root>;<key>               regvalue;<root>;<key>;<name>;<previous data>
+//
+// Paths of files and directories are relative to the log's directory where they can be.
+// An earlier log of the same directory is loaded first, so new records follow the old ones
+// and nothing is recorded twice (compared without regard to case).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "rtl/Classes.h"
+#include "rtl/StringList.h"
+
+namespace vx {
+
+class TRegistry;
+
+class TLaUninstallFile : public TObject {
+ public:
+  TLaUninstallFile();
+
+  const std::u16string& FileName() const { return FileName_; }
+  void SetFileName(std::u16string Value) { FileName_ = std::move(Value); }
+  // The records in order. Change them through the Add operations only.
+  const TStringList& Lines() const { return Lines_; }
+
+  // Replaces the records by those of FileName; a missing file leaves none. Lines are kept
+  // as they are, duplicates included.
+  void Load();
+  // Writes the records to FileName, replacing it.
+  void Save();
+  std::u16string GetDirectory() const;
+
+  // Appends Line unless it is empty or already recorded (without regard to case).
+  void Add(std::u16string_view Line);
+  void AddDirectory(std::u16string_view Dir);
+  void AddFile(std::u16string_view File, bool WithTimeStamp = false);
+  // Records File only when it does not exist yet: call it before creating the file.
+  void AddNewFile(std::u16string_view File, bool WithTimeStamp = false);
+  void AddLine(std::u16string_view File, std::u16string_view Text);
+  // Records the line only when File (which must exist) has no line equal to Text.
+  void AddMissingLine(std::u16string_view File, std::u16string_view Text);
+
+  // Registry records (Windows build). The "New" and "Changed" forms are called before the
+  // change and record only what the setup creates or changes.
+  void AddKey(const TRegistry& Registry, std::u16string_view Key);
+  void AddNewKey(const TRegistry& Registry, std::u16string_view Key);
+  void AddValue(const TRegistry& Registry, std::u16string_view Name,
+                std::u16string_view Previous);
+  void AddChangedValue(const TRegistry& Registry, std::u16string_view Name,
+                       std::u16string_view NewValue);
+
+  // Path as recorded: relative to the log's directory, absolute on another drive, empty for
+  // the directory itself, without a trailing backslash.
+  std::u16string MakeRelative(std::u16string_view Path) const;
+
+ private:
+  // The fields joined with ";", keyword first.
+  static std::u16string Record(std::initializer_list<std::u16string_view> Fields);
+  void Append(std::u16string Line);
+
+  std::u16string FileName_;
+  TStringList Lines_;
+  // The lines case-folded: finding a duplicate costs O(1), so recording N files is O(N).
+  std::unordered_set<std::u16string> Folded_;
+};
+
+}  // namespace vx
