@@ -1,0 +1,1 @@
+vx_fuzzer(text_file_fuzzer SOURCES TextFileFuzzer.cpp DEPS vx_localization)
