@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/TempDirTest.h"
 #include "localization/LaUtils.h"
 #include "rtl/Exception.h"
 
@@ -14,32 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UninstallFileTest : public ::testing::Test {
+class UninstallFileTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() / (std::string("vx-uninstall-") + info->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-  std::u16string PathOf(const std::string& name) const { return (Dir / name).u16string(); }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Dir / name, std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Dir / name, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  UninstallFileTest() : TempDirTest("vx-uninstall-") {}
   std::vector<std::u16string> Records(const TLaUninstallFile& log) const {
     std::vector<std::u16string> lines;
     for (int i = 0; i < log.Lines().Count(); ++i) lines.push_back(log.Lines().Strings(i));
     return lines;
   }
-
-  fs::path Dir;
 };
 
 using L = std::vector<std::u16string>;

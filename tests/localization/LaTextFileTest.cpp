@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/TempDirTest.h"
 #include "rtl/SysUtils.h"
 
 namespace vx {
@@ -13,29 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory per test, removed afterwards.
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() / (std::string("vx-textfile-") + info->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
+  TextFileTest() : TempDirTest("vx-textfile-") {}
   void TearDown() override {
+    // A test leaves its target read-only; make it removable again.
     std::error_code ec;
     fs::permissions(Dir / "target.txt", fs::perms::owner_all, ec);
-    fs::remove_all(Dir, ec);
-  }
-  std::u16string PathOf(const std::string& name) const { return (Dir / name).u16string(); }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Dir / name, std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Dir / name, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    TempDirTest::TearDown();
   }
   // Every line of a file, read with the encoding set beforehand.
   std::vector<std::u16string> Lines(TLaTextFile& file, const std::string& bytes) {
@@ -48,8 +34,6 @@ class TextFileTest : public ::testing::Test {
   size_t FileCount() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(Dir), {}));
   }
-
-  fs::path Dir;
 };
 
 using L = std::vector<std::u16string>;
