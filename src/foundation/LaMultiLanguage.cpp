@@ -49,25 +49,23 @@ void TMultiLanguage::Check(int32_t Result, int MessageId) {
 // input length suggests, so the converter is first asked for the size it needs and the
 // buffer grows while it reports more. Each try starts from a fresh converter state, and
 // nothing beyond the room actually given is ever read back.
-std::u16string TMultiLanguage::ToUnicode(std::string_view Bytes, uint32_t CodePage) {
-  if (Bytes.empty()) return {};
-  CheckLength(Bytes.size());
+template <typename TOut, typename TIn, typename TConvert>
+TOut TMultiLanguage::ConvertGrowing(const TIn* Src, uint32_t SrcLength, uint32_t FromCodePage,
+                                    uint32_t ToCodePage, uint32_t MinRoom, TConvert Convert) {
   conv::TMLangSession* session = Session();
-  const auto srcLength = static_cast<uint32_t>(Bytes.size());
-
-  Check(session->Initialize(CodePage, kUtf16), res::SCouldNotInitConverter);
-  uint32_t src = srcLength, need = 0;
+  Check(session->Initialize(FromCodePage, ToCodePage), res::SCouldNotInitConverter);
+  uint32_t src = SrcLength, need = 0;
   // Only a hint: a converter that cannot answer the question still converts below.
-  if (session->ToUnicode(Bytes.data(), src, nullptr, need) != conv::kOk) need = 0;
+  if (Convert(*session, Src, src, nullptr, need) != conv::kOk) need = 0;
 
-  uint32_t room = std::max(need, srcLength);
+  uint32_t room = std::max(need, MinRoom);
   for (int attempt = 1;; ++attempt) {
-    Check(session->Initialize(CodePage, kUtf16), res::SCouldNotInitConverter);
-    std::u16string out(room, u'\0');
-    src = srcLength;
+    Check(session->Initialize(FromCodePage, ToCodePage), res::SCouldNotInitConverter);
+    TOut out(room, typename TOut::value_type());
+    src = SrcLength;
     uint32_t dst = room;
-    Check(session->ToUnicode(Bytes.data(), src, out.data(), dst), res::SCouldNotConvertString);
-    const bool full = dst > room || (src < srcLength && dst == room);
+    Check(Convert(*session, Src, src, out.data(), dst), res::SCouldNotConvertString);
+    const bool full = dst > room || (src < SrcLength && dst == room);
     if (!full) {
       out.resize(dst);
       return out;
@@ -77,31 +75,24 @@ std::u16string TMultiLanguage::ToUnicode(std::string_view Bytes, uint32_t CodePa
   }
 }
 
+std::u16string TMultiLanguage::ToUnicode(std::string_view Bytes, uint32_t CodePage) {
+  if (Bytes.empty()) return {};
+  CheckLength(Bytes.size());
+  const auto length = static_cast<uint32_t>(Bytes.size());
+  return ConvertGrowing<std::u16string>(
+      Bytes.data(), length, CodePage, kUtf16, length,
+      [](conv::TMLangSession& session, const char* src, uint32_t& srcSize, char16_t* dst,
+         uint32_t& dstSize) { return session.ToUnicode(src, srcSize, dst, dstSize); });
+}
+
 std::string TMultiLanguage::FromUnicode(std::u16string_view Text, uint32_t CodePage) {
   if (Text.empty()) return {};
   CheckLength(Text.size());
-  conv::TMLangSession* session = Session();
-  const auto srcLength = static_cast<uint32_t>(Text.size());
-
-  Check(session->Initialize(kUtf16, CodePage), res::SCouldNotInitConverter);
-  uint32_t src = srcLength, need = 0;
-  if (session->FromUnicode(Text.data(), src, nullptr, need) != conv::kOk) need = 0;
-
-  uint32_t room = std::max(need, 2 * srcLength);
-  for (int attempt = 1;; ++attempt) {
-    Check(session->Initialize(kUtf16, CodePage), res::SCouldNotInitConverter);
-    std::string out(room, '\0');
-    src = srcLength;
-    uint32_t dst = room;
-    Check(session->FromUnicode(Text.data(), src, out.data(), dst), res::SCouldNotConvertString);
-    const bool full = dst > room || (src < srcLength && dst == room);
-    if (!full) {
-      out.resize(dst);
-      return out;
-    }
-    if (attempt == kMaxAttempts) throw Exception(LoadResString(res::SCouldNotConvertString));
-    room = std::max(dst, room * 2);
-  }
+  const auto length = static_cast<uint32_t>(Text.size());
+  return ConvertGrowing<std::string>(
+      Text.data(), length, kUtf16, CodePage, 2 * length,
+      [](conv::TMLangSession& session, const char16_t* src, uint32_t& srcSize, char* dst,
+         uint32_t& dstSize) { return session.FromUnicode(src, srcSize, dst, dstSize); });
 }
 
 void TMultiLanguage::EnumCodePages(const conv::TMLangSession::TCodePageCallback& Callback) {

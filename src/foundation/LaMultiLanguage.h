@@ -99,6 +99,11 @@ class TMultiLanguage : public TObject {
   conv::TMLangSession* Session();
   [[noreturn]] void Fail(int32_t Result, int MessageId);
   void Check(int32_t Result, int MessageId);
+  // One conversion from FromCodePage to ToCodePage with a buffer of at least MinRoom units
+  // that grows while the converter reports more (defined in the .cpp).
+  template <typename TOut, typename TIn, typename TConvert>
+  TOut ConvertGrowing(const TIn* Src, uint32_t SrcLength, uint32_t FromCodePage,
+                      uint32_t ToCodePage, uint32_t MinRoom, TConvert Convert);
 
   bool Available_ = true;
   std::unique_ptr<conv::TMLangSession> Session_;
