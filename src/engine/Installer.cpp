@@ -1,0 +1,162 @@
+#include "engine/Installer.h"
+
+#include "res/LaStrings.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/ResString.h"
+#include "rtl/SysUtils.h"
+#include "win/WinResources.h"
+
+namespace vx {
+
+namespace {
+
+enum class TKind { Hidden, Sample, Visible };
+
+struct TTableRow {
+  const char16_t* Name;
+  TKind Kind;
+  // Caption and description: a string-table id, or a fixed text when the id is 0.
+  int CaptionId;
+  const char16_t* Caption;
+  int DescriptionId;
+};
+
+// Visible components take their resource name, capitalised, as their directory.
+const TTableRow kTable[] = {
+    {u"APPLICATION", TKind::Hidden, 0, nullptr, 0},
+    {u"SPELLCHECK", TKind::Hidden, 0, nullptr, 0},
+    {u"LANGUAGEFILES", TKind::Hidden, 0, nullptr, 0},
+    {u"TMEDITOR", TKind::Hidden, 0, nullptr, 0},
+    {u"PACKAGE", TKind::Sample, 0, nullptr, 0},
+    {u"README", TKind::Sample, 0, nullptr, 0},
+    {u"COMMON", TKind::Sample, 0, nullptr, 0},
+    {u"TUTORIAL", TKind::Visible, res::SCompTutorial, nullptr, res::SCompTutorialDesc},
+    {u"ANDROID", TKind::Visible, 0, u"Android", res::SCompAndroidDesc},
+    {u"BINARY", TKind::Visible, res::SCompBinary, nullptr, res::SCompBinaryDesc},
+    {u"DATABASE", TKind::Visible, res::SCompDatabase, nullptr, res::SCompDatabaseDesc},
+    {u"EMBEDDED", TKind::Visible, res::SCompEmbedded, nullptr, res::SCompEmbeddedDesc},
+    {u"EVB", TKind::Visible, 0, u"Embedded Visual Basic", res::SCompEvbDesc},
+    {u"EVC", TKind::Visible, 0, u"Embedded Visual C++", res::SCompEvcDesc},
+    {u"HTML", TKind::Visible, 0, u"HTML", res::SCompHtmlDesc},
+    {u"HTMLHELP", TKind::Visible, 0, u"HTML Help", res::SCompHtmlHelpDesc},
+    {u"J2ME", TKind::Visible, 0, u"J2ME", res::SCompJ2meDesc},
+    {u"JAVA", TKind::Visible, 0, u"Java", res::SCompJavaDesc},
+    {u"NET", TKind::Visible, 0, u".NET", res::SCompNetDesc},
+    {u"PO", TKind::Visible, 0, u"PO", res::SCompPoDesc},
+    {u"QT", TKind::Visible, 0, u"QT", res::SCompQtDesc},
+    {u"SOURCE", TKind::Visible, res::SCompSource, nullptr, res::SCompSourceDesc},
+    {u"SYMBIAN", TKind::Visible, 0, u"Symbian", res::SCompSymbianDesc},
+    {u"TEXT", TKind::Visible, res::SCompText, nullptr, res::SCompTextDesc},
+    {u"VB", TKind::Visible, 0, u"Visual Basic", res::SCompVbDesc},
+    {u"VCL", TKind::Visible, res::SCompVcl, nullptr, res::SCompVclDesc},
+    {u"VCPP", TKind::Visible, 0, u"Visual C++", res::SCompVcppDesc},
+    {u"XLIFF", TKind::Visible, 0, u"XLIFF", res::SCompXliffDesc},
+    {u"XML", TKind::Visible, 0, u"XML", res::SCompXmlDesc},
+};
+
+bool IsSkippedResource(const std::u16string& Name) {
+  return Name == u"UNINSTALL" || Name == u"INFO" || Name.rfind(u"LICENSETEXT", 0) == 0;
+}
+
+}  // namespace
+
+std::u16string CapitalizedName(std::u16string_view Name) {
+  std::u16string result = AnsiLowerCase(Name);
+  // (CharUpper itself is a macro of <windows.h> here.)
+  if (!result.empty()) result.replace(0, 1, AnsiUpperCase(result.substr(0, 1)));
+  return result;
+}
+
+TInstaller::TInstaller() {
+  InitProductKey();
+  if (HasArchive(u"NET")) {
+    PackageMode = false;
+  } else {
+    // A package setup: its description must be there (EResNotFound otherwise). Its
+    // attributes fill the package fields once the XML reader reads them; until then the
+    // fields stay empty.
+    std::unique_ptr<TStream> info = OpenArchive(u"INFO");
+    PackageMode = true;
+  }
+  for (const std::u16string& name : ModuleResourceNames(PayloadModule(), u"VEXILON")) {
+    if (IsSkippedResource(name)) continue;
+    std::unique_ptr<TLaInstallComponent> component = CreateComponent(name);
+    if (auto* visible = dynamic_cast<TLaVisibleComponent*>(component.get()))
+      SampleComponents_.push_back(visible);
+    AddComponent(std::move(component));
+  }
+  if (!SampleComponents_.empty()) PackageMode = false;
+}
+
+std::unique_ptr<TLaInstallComponent> TInstaller::CreateComponent(const std::u16string& Name) const {
+  const TTableRow* row = nullptr;
+  for (const TTableRow& r : kTable)
+    if (Name == r.Name) row = &r;
+  std::unique_ptr<TLaInstallComponent> component;
+  if (row && row->Kind == TKind::Hidden) {
+    component = std::make_unique<TLaHiddenComponent>(Name, u"");
+  } else if (row && row->Kind == TKind::Sample) {
+    const std::u16string directory = Name == u"PACKAGE"  ? PackageName
+                                     : Name == u"README" ? u""
+                                                         : CapitalizedName(Name);
+    component = std::make_unique<TLaSampleComponent>(Name, directory);
+  } else {
+    auto visible = std::make_unique<TLaVisibleComponent>(Name, CapitalizedName(Name));
+    if (row) {
+      visible->Caption = row->CaptionId ? LoadResString(row->CaptionId) : row->Caption;
+      visible->Description = LoadResString(row->DescriptionId);
+    } else {
+      visible->Caption = Name;
+    }
+    component = std::move(visible);
+  }
+  if (dynamic_cast<TLaSampleComponent*>(component.get()))
+    component->UsePersonalDirectory = SamplesToPersonalDirectory;
+  return component;
+}
+
+std::u16string TInstaller::GetProductName() const {
+  return Format(u"%s %d", {u"Vexilon", 2008});
+}
+
+std::u16string TInstaller::GetUninstallLogName() const {
+  return u"VxUninstall.dat";
+}
+
+void TInstaller::ExtractingFile(const std::u16string& FileName) {
+  // The package's project file is what the tool opens when the setup finishes; the name is
+  // taken before the entry is written.
+  if (CurrentArchive == u"PACKAGE" && FileName.size() >= 4 &&
+      SameText(FileName.substr(FileName.size() - 4), u".vxp"))
+    PackageFile = FileName;
+}
+
+void TInstaller::Execute() {
+  throw EInvalidOperation(u"TInstaller::Execute: the install run is not implemented yet");
+}
+
+int TInstaller::IndexOfInstalledDictionary(std::u16string_view Code) const {
+  for (int i = 0; i < InstalledDictionaries.Count(); ++i)
+    if (InstalledDictionaries.Strings(i) == Code) return i;
+  return -1;
+}
+
+int TInstaller::IndexOfInstalledLanguage(std::u16string_view Code) const {
+  for (int i = 0; i < InstalledLanguages.Count(); ++i)
+    if (InstalledLanguages.Strings(i) == Code) return i;
+  return -1;
+}
+
+int64_t TInstaller::RequiredSpace() const {
+  int64_t total = 0;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    const TLaInstallComponent* component = Components(i);
+    if (dynamic_cast<const TLaHiddenComponent*>(component) ||
+        (dynamic_cast<const TLaVisibleComponent*>(component) && component->Selected))
+      total += component->Size;
+  }
+  return total;
+}
+
+}  // namespace vx

@@ -1,0 +1,61 @@
+// TInstaller: the setup's own installer. Its constructor builds the component table from
+// the payload resources the executable carries and decides whether the setup is a
+// translator package setup.
+#pragma once
+
+#include <array>
+
+#include "engine/LaInstaller.h"
+#include "rtl/DateTime.h"
+#include "rtl/StringList.h"
+
+namespace vx {
+
+class TInstaller : public TLaInstaller {
+ public:
+  // Raises EResNotFound when the payload holds neither "NET" nor "INFO".
+  TInstaller();
+  std::u16string ClassName() const override { return u"TInstaller"; }
+
+  std::u16string GetProductName() const override;
+  std::u16string GetUninstallLogName() const override;
+  void ExtractingFile(const std::u16string& FileName) override;
+  void Execute() override;
+
+  int SampleComponentCount() const { return static_cast<int>(SampleComponents_.size()); }
+  TLaVisibleComponent* SampleComponents(int Index) const {
+    return SampleComponents_.at(static_cast<size_t>(Index));
+  }
+  int InstalledDictionaryCount() const { return InstalledDictionaries.Count(); }
+  int InstalledLanguageCount() const { return InstalledLanguages.Count(); }
+  int IndexOfInstalledDictionary(std::u16string_view Code) const;
+  int IndexOfInstalledLanguage(std::u16string_view Code) const;
+  // The bytes the selection needs: every hidden component and every checked visible one.
+  int64_t RequiredSpace() const;
+
+  bool AddSamplesToRecentList = false;
+  bool CreateDesktopIcon = false;
+  std::u16string DefaultLanguage;
+  TStringList InstalledSamples;
+  std::u16string ExistingDirectory;
+  TStringList InstalledDictionaries;
+  TStringList InstalledLanguages;
+  std::array<int32_t, 3> ExistingVersion{0, 0, 0};
+  uint8_t InstallAction = 0;  // 0 upgrade, 1 modify, 2 fresh installation
+  std::u16string PackageAuthor;
+  std::u16string PackageDescription;
+  TDateTime PackageCreated = 0;
+  std::u16string PackageName;
+  std::u16string PackageFile;
+  bool PackageMode = false;
+
+ private:
+  std::unique_ptr<TLaInstallComponent> CreateComponent(const std::u16string& Name) const;
+
+  std::vector<TLaVisibleComponent*> SampleComponents_;  // not owned
+};
+
+// A resource name as a directory: lower-cased, then the first character upper-cased.
+std::u16string CapitalizedName(std::u16string_view Name);
+
+}  // namespace vx

@@ -1,0 +1,162 @@
+// The generic installer: the component classes, the component table's owner and the
+// extraction of payload archives (resources of type "VEXILON") into their targets, with
+// the per-file filter, the uninstall records of every directory and file written, nested
+// archives, overall progress with abort, and the password request.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/LaUninstallFile.h"
+#include "foundation/LaContainers.h"
+#include "rtl/Classes.h"
+#include "rtl/Streams.h"
+
+// <windows.h> maps CreateDirectory to CreateDirectoryW; the installer's operation keeps its
+// own name.
+#ifdef CreateDirectory
+#undef CreateDirectory
+#endif
+
+namespace vx {
+
+class TLaZipReader;
+
+// The module whose "VEXILON" resources are the payload: the running executable unless
+// another one (a test payload) is set. Not owned.
+HMODULE PayloadModule();
+void SetPayloadModule(HMODULE Module);
+
+class TLaInstallComponent : public TObject {
+ public:
+  // Sums the uncompressed sizes of the archive's entries when the archive exists.
+  TLaInstallComponent(std::u16string ResourceName, std::u16string Directory);
+  std::u16string ClassName() const override { return u"TLaInstallComponent"; }
+
+  bool HasArchive() const;
+  // Clears List, then appends the name (without directory) of every archive entry.
+  void GetFileNames(TStringList& List) const;
+
+  bool Selected = true;
+  std::u16string Directory;
+  std::u16string Caption;
+  bool UsePersonalDirectory = false;
+  // 0 always replace, 1 never replace, any other value replace only when newer.
+  uint8_t OverwriteMode = 0;
+  // Bytes of all entries, uncompressed; 64-bit so that payloads over 2 GB add up right.
+  int64_t Size = 0;
+  std::u16string ResourceName;
+};
+
+// Always installed, never shown; extracted into Directory as given.
+class TLaHiddenComponent : public TLaInstallComponent {
+ public:
+  using TLaInstallComponent::TLaInstallComponent;
+  std::u16string ClassName() const override { return u"TLaHiddenComponent"; }
+};
+
+// Installed below the samples location.
+class TLaSampleComponent : public TLaInstallComponent {
+ public:
+  using TLaInstallComponent::TLaInstallComponent;
+  std::u16string ClassName() const override { return u"TLaSampleComponent"; }
+};
+
+// An optional sample pack the wizard lists with a check box.
+class TLaVisibleComponent : public TLaSampleComponent {
+ public:
+  using TLaSampleComponent::TLaSampleComponent;
+  std::u16string ClassName() const override { return u"TLaVisibleComponent"; }
+  std::u16string Description;
+};
+
+using TLaComponentEvent = std::function<void(TObject* Sender, TLaInstallComponent* Component)>;
+using TLaStatusEvent = std::function<void(TObject* Sender, const std::u16string& Text)>;
+using TLaProgressEvent = std::function<void(TObject* Sender, int Percent, bool& Abort)>;
+using TLaFileEvent = std::function<void(TObject* Sender, const std::u16string& ResourceName,
+                                        bool& Skip, const std::u16string& FileName)>;
+// Asks the user for the password of an encrypted archive: true with the password typed,
+// false when the request was cancelled.
+using TLaPasswordRequest = std::function<bool(std::u16string& Password)>;
+
+class TLaInstaller : public TObject {
+ public:
+  TLaInstaller();
+  ~TLaInstaller() override;
+  std::u16string ClassName() const override { return u"TLaInstaller"; }
+
+  // Whether the payload holds a "VEXILON" resource Name, and a read-only stream over it
+  // (EResNotFound when absent).
+  static bool HasArchive(const std::u16string& Name);
+  static std::unique_ptr<TStream> OpenArchive(const std::u16string& Name);
+
+  virtual std::u16string GetProductName() const = 0;
+  virtual std::u16string GetUninstallLogName() const = 0;
+  // Called for every archive entry of a component just before it is written.
+  virtual void ExtractingFile(const std::u16string& FileName) = 0;
+  virtual void Execute() = 0;
+
+  int ComponentCount() const { return Components_.Count(); }
+  TLaInstallComponent* Components(int Index) const;
+  void AddComponent(std::unique_ptr<TLaInstallComponent> Component);
+  TLaInstallComponent* FindComponent(std::u16string_view Name) const;
+  bool IsSelected(std::u16string_view Name) const;
+  void SetInstallDirectory(std::u16string Dir);
+
+  // Extracts Component when its archive exists and it is selected.
+  void InstallComponent(TLaInstallComponent& Component);
+  void ExtractArchive(const std::u16string& ResourceName, const std::u16string& Directory,
+                      uint8_t OverwriteMode, bool UsePersonalDirectory);
+  // Creates that one directory level (a failure is ignored) and records it.
+  void CreateDirectory(const std::u16string& Dir);
+
+  // The password request of the bad-password path. By default (no dialog yet) it answers
+  // with an empty password, which skips the encrypted entries.
+  TLaPasswordRequest OnPasswordRequest;
+
+  bool Aborted = false;
+  TLaInstallComponent* CurrentComponent = nullptr;
+  std::u16string ProgramFolder;
+  std::u16string InstallDirectory;
+  std::u16string ProductKey;
+  bool SamplesToPersonalDirectory = false;
+  std::u16string PersonalDirectory;
+  std::u16string CurrentArchive;
+  TLaComponentEvent OnComponent;
+  TLaStatusEvent OnStatus;
+  TLaProgressEvent OnProgress;
+  TLaFileEvent OnFile;
+  std::u16string ShortcutDirectory;
+  int32_t ProgressBase = 0;
+  int32_t ProgressTotal = 0;
+  TLaUninstallFile& UninstallLog() { return UninstallLog_; }
+
+ protected:
+  // Sets ProductKey from GetProductName: call it from the constructor of the class that
+  // implements it.
+  void InitProductKey();
+
+ private:
+  void EntryStart(std::u16string& FName, bool& Skip);
+  void EntryEnd(const TLaZipReader& Outer, const std::u16string& FName);
+  void TotalPercent(int Percent);
+  void BadPassword(std::string& NewPassword);
+  // Creates and records every missing directory level of Path, outermost first.
+  void ForceRecordedDirectories(const std::u16string& Path);
+
+  TLaObjectList Components_;
+  TLaUninstallFile UninstallLog_;
+};
+
+// True when FileName ends in ".zip" (any case).
+bool IsZipFileName(std::u16string_view FileName);
+
+// The levels of Dir, outermost first, as the extraction walks them: "\\server" stays one
+// level, an empty first level stands for the root "\" and bare drives ("D:") are left out.
+std::vector<std::u16string> DirectoryLevels(std::u16string_view Dir);
+
+}  // namespace vx

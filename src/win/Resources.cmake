@@ -1,0 +1,1 @@
+list(APPEND VX_WIN_SOURCES WinResources.cpp)

@@ -1,0 +1,60 @@
+#include "win/WinResources.h"
+
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/SysUtils.h"
+#include "win/WinString.h"
+
+namespace vx {
+
+namespace {
+
+HRSRC FindNeutral(HMODULE Module, const std::u16string& Type, const std::u16string& Name) {
+  return FindResourceExW(Module, AsWide(Type), AsWide(Name),
+                         MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+}
+
+HRSRC Find(HMODULE Module, const std::u16string& Type, const std::u16string& Name) {
+  // Payload resources are language-neutral; FindResourceW would pick by the thread's
+  // language first and then fall back, which is the same answer for neutral resources.
+  HRSRC found = FindNeutral(Module, Type, Name);
+  return found ? found : FindResourceW(Module, AsWide(Name), AsWide(Type));
+}
+
+BOOL CALLBACK CollectName(HMODULE, LPCWSTR, LPWSTR Name, LONG_PTR Param) {
+  auto* names = reinterpret_cast<std::vector<std::u16string>*>(Param);
+  try {
+    if (IS_INTRESOURCE(Name)) {
+      names->push_back(u"#" + IntToStr(static_cast<int64_t>(reinterpret_cast<uintptr_t>(Name))));
+    } else {
+      names->push_back(FromWide(Name));
+    }
+  } catch (...) {
+    return FALSE;  // never unwind through the system's enumeration
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+bool HasModuleResource(HMODULE Module, const std::u16string& Type, const std::u16string& Name) {
+  return Find(Module, Type, Name) != nullptr;
+}
+
+std::unique_ptr<TStream> OpenModuleResource(HMODULE Module, const std::u16string& Type,
+                                            const std::u16string& Name) {
+  HRSRC info = Find(Module, Type, Name);
+  HGLOBAL data = info ? LoadResource(Module, info) : nullptr;
+  const void* bytes = data ? LockResource(data) : nullptr;
+  if (!bytes) throw EResNotFound(Format(u"Resource %s not found", {Name}));
+  // Resources live as long as their module: there is nothing to free.
+  return std::make_unique<TReadOnlyMemoryStream>(bytes, SizeofResource(Module, info));
+}
+
+std::vector<std::u16string> ModuleResourceNames(HMODULE Module, const std::u16string& Type) {
+  std::vector<std::u16string> names;
+  EnumResourceNamesW(Module, AsWide(Type), CollectName, reinterpret_cast<LONG_PTR>(&names));
+  return names;
+}
+
+}  // namespace vx

@@ -1,0 +1,287 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "common/TempDirTest.h"
+#include "engine/Installer.h"
+#include "localization/LaUtils.h"
+#include "rtl/Exception.h"
+#include "rtl/SysUtils.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using L = std::vector<std::u16string>;
+
+// Loads one of the test payload modules (built beside this program) as the payload.
+class Payload {
+ public:
+  explicit Payload(const std::u16string& Name) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const fs::path path = fs::path(self).parent_path() / (Name + u".dll");
+    Module_ = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EXPECT_NE(Module_, nullptr) << path.string();
+    SetPayloadModule(Module_);
+  }
+  ~Payload() {
+    SetPayloadModule(nullptr);
+    if (Module_) FreeLibrary(Module_);
+  }
+  Payload(const Payload&) = delete;
+  Payload& operator=(const Payload&) = delete;
+
+ private:
+  HMODULE Module_ = nullptr;
+};
+
+L Names(const TInstaller& installer) {
+  L names;
+  for (int i = 0; i < installer.ComponentCount(); ++i)
+    names.push_back(installer.Components(i)->ResourceName);
+  return names;
+}
+
+L Records(TLaInstaller& installer) {
+  L lines;
+  const TStringList& log = installer.UninstallLog().Lines();
+  for (int i = 0; i < log.Count(); ++i) lines.push_back(log.Strings(i));
+  return lines;
+}
+
+TEST(ComponentTable, FullSetup) {
+  Payload payload(u"payload_full");
+  TInstaller installer;
+  EXPECT_FALSE(installer.PackageMode);
+  EXPECT_EQ(Names(installer), (L{u"APPLICATION", u"MYSAMPLES", u"NET", u"README", u"SECRET"}))
+      << "licence texts, the uninstaller and INFO never become components";
+
+  struct Row {
+    const char16_t* Name;
+    const char* Class;
+    const char16_t* Directory;
+    const char16_t* Caption;
+    const char16_t* Description;
+  };
+  const Row rows[] = {
+      {u"APPLICATION", "TLaHiddenComponent", u"", u"", nullptr},
+      {u"README", "TLaSampleComponent", u"", u"", nullptr},
+      {u"NET", "TLaVisibleComponent", u"Net", u".NET",
+       u"Installs samples for WinForms, WPF and Silverlight."},
+      {u"MYSAMPLES", "TLaVisibleComponent", u"Mysamples", u"MYSAMPLES", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.Name));
+    TLaInstallComponent* component = installer.FindComponent(row.Name);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(ToUtf8(component->ClassName()), row.Class);
+    EXPECT_EQ(component->Directory, row.Directory);
+    EXPECT_EQ(component->Caption, row.Caption);
+    EXPECT_TRUE(component->Selected);
+    EXPECT_EQ(component->OverwriteMode, 0);
+    EXPECT_FALSE(component->UsePersonalDirectory);
+    if (row.Description) {
+      EXPECT_EQ(static_cast<TLaVisibleComponent*>(component)->Description, row.Description);
+    }
+  }
+  ASSERT_EQ(installer.SampleComponentCount(), 3);
+  EXPECT_EQ(installer.SampleComponents(0)->ResourceName, u"MYSAMPLES");
+  EXPECT_EQ(installer.SampleComponents(1)->ResourceName, u"NET");
+  EXPECT_EQ(installer.SampleComponents(2)->ResourceName, u"SECRET");
+  EXPECT_EQ(installer.FindComponent(u"MYSAMPLES")->Size, 1000);
+  EXPECT_EQ(installer.FindComponent(u"NET")->Size, 17);
+  EXPECT_EQ(installer.FindComponent(u"SECRET")->Size, 70014);
+  installer.FindComponent(u"SECRET")->Selected = false;
+  EXPECT_EQ(installer.RequiredSpace(), installer.FindComponent(u"APPLICATION")->Size + 1017)
+      << "hidden and checked visible components; README is neither";
+}
+
+TEST(ComponentTable, PackageSetupWithoutComponents) {
+  Payload payload(u"payload_info");
+  TInstaller installer;
+  EXPECT_TRUE(installer.PackageMode);
+  EXPECT_EQ(installer.ComponentCount(), 0);
+  EXPECT_EQ(installer.SampleComponentCount(), 0);
+}
+
+TEST(ComponentTable, NeitherNetNorInfoCannotBuildAnInstaller) {
+  Payload payload(u"payload_none");
+  EXPECT_THROW(TInstaller(), EResNotFound);
+}
+
+TEST(ComponentTable, LookupsAndNames) {
+  Payload payload(u"payload_full");
+  TInstaller installer;
+  EXPECT_FALSE(installer.IsSelected(u"VCL")) << "not in the payload";
+  EXPECT_EQ(installer.FindComponent(u"VCL"), nullptr);
+  EXPECT_EQ(installer.FindComponent(u"net"), nullptr) << "names compare exactly";
+  EXPECT_TRUE(installer.IsSelected(u"NET"));
+  installer.FindComponent(u"NET")->Selected = false;
+  EXPECT_FALSE(installer.IsSelected(u"NET"));
+  EXPECT_EQ(installer.GetProductName(), u"Vexilon 2008");
+  EXPECT_EQ(installer.ProductKey, u"Vexilon 2008");
+  installer.SetInstallDirectory(u"C:\\Program Files\\Vexilon");
+  EXPECT_EQ(installer.UninstallLog().FileName(), u"C:\\Program Files\\Vexilon\\VxUninstall.dat");
+  TStringList files;
+  files.Add(u"stale");
+  installer.FindComponent(u"APPLICATION")->GetFileNames(files);
+  EXPECT_EQ(files.Text(), u"Vexilon.exe\r\na.txt\r\nde.dic\r\nExtra.zip\r\n");
+  EXPECT_EQ(CapitalizedName(u"HTMLHELP"), u"Htmlhelp");
+}
+
+TEST(DirectoryLevels, WalkOutermostFirst) {
+  const std::map<std::u16string, L> cases = {
+      {u"C:\\a\\b", {u"C:\\a", u"C:\\a\\b"}},
+      {u"C:", {}},
+      {u"\\\\server\\share\\d", {u"\\\\server", u"\\\\server\\share", u"\\\\server\\share\\d"}},
+      {u"\\x\\y", {u"\\", u"\\x", u"\\x\\y"}},
+      {u"", {}},
+  };
+  for (const auto& [dir, levels] : cases) EXPECT_EQ(DirectoryLevels(dir), levels) << ToUtf8(dir);
+}
+
+class ExtractionTest : public test::TempDirTest {
+ protected:
+  ExtractionTest() : TempDirTest("vx-extract-") {}
+  void SetUp() override {
+    TempDirTest::SetUp();
+    Target = Dir / "Target";
+    fs::create_directories(Target);
+    Installer.SetInstallDirectory(Target.u16string());
+    Installer.PersonalDirectory = (Dir / "Personal").u16string();
+    Installer.ProgressTotal = 301;
+  }
+  std::string Read(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void Install(const std::u16string& Name) {
+    Installer.InstallComponent(*Installer.FindComponent(Name));
+  }
+
+  Payload Module{u"payload_full"};
+  TInstaller Installer;
+  fs::path Target;
+};
+
+TEST_F(ExtractionTest, RecordsDirectoriesAndFilesAndExpandsNestedArchives) {
+  L offered;
+  Installer.OnFile = [&](TObject*, const std::u16string& resource, bool& skip,
+                         const std::u16string& name) {
+    EXPECT_EQ(resource, u"APPLICATION");
+    EXPECT_FALSE(skip);
+    offered.push_back(name);
+  };
+  Install(u"APPLICATION");
+  EXPECT_EQ(Records(Installer),
+            (L{u"file;Vexilon.exe", u"dir;New", u"dir;New\\Dir", u"file;New\\Dir\\a.txt",
+               u"dir;Dictionaries", u"file;Dictionaries\\de.dic", u"file;a.txt"}));
+  const std::u16string root = Target.u16string() + u"\\";
+  EXPECT_EQ(offered, (L{root + u"Vexilon.exe", root + u"New\\Dir\\a.txt",
+                        root + u"Dictionaries\\de.dic", root + u"a.txt"}));
+  EXPECT_EQ(Read(Target / "New" / "Dir" / "a.txt"), "alpha");
+  EXPECT_EQ(Read(Target / "a.txt"), "from the nested archive") << "into the target root";
+  EXPECT_FALSE(fs::exists(Target / "Data" / "Extra.zip")) << "the nested archive is deleted";
+  EXPECT_TRUE(fs::exists(Target / "Inner.zip")) << "only one level is expanded";
+  EXPECT_EQ(Installer.CurrentComponent, Installer.FindComponent(u"APPLICATION"));
+  EXPECT_EQ(Installer.CurrentArchive, u"APPLICATION");
+  EXPECT_EQ(Installer.ProgressBase, 100);
+}
+
+TEST_F(ExtractionTest, SkippedEntryIsNeitherWrittenNorRecorded) {
+  Installer.OnFile = [](TObject*, const std::u16string&, bool& skip, const std::u16string& name) {
+    skip = name.find(u"de.dic") != std::u16string::npos;
+  };
+  Install(u"APPLICATION");
+  for (const auto& line : Records(Installer))
+    EXPECT_EQ(line.find(u"Dictionaries"), std::u16string::npos);
+  EXPECT_FALSE(fs::exists(Target / "Dictionaries"));
+}
+
+TEST_F(ExtractionTest, UninstallerIsNeitherOfferedNorRecorded) {
+  int offered = 0;
+  Installer.OnFile = [&](TObject*, const std::u16string&, bool&, const std::u16string&) {
+    ++offered;
+  };
+  Installer.ExtractArchive(u"UNINSTALL", u"", 0, false);
+  EXPECT_EQ(Read(Target / "VxUninstall.exe"), "MZ uninstaller");
+  EXPECT_EQ(offered, 0);
+  EXPECT_TRUE(Records(Installer).empty());
+}
+
+TEST_F(ExtractionTest, TargetsResolveAgainstInstallOrPersonalDirectory) {
+  Install(u"NET");
+  EXPECT_EQ(Read(Target / "Net" / "readme.txt"), "net sample");
+  EXPECT_EQ(Records(Installer).front(), u"dir;Net");
+  TLaInstallComponent* net = Installer.FindComponent(u"NET");
+  net->UsePersonalDirectory = true;
+  Install(u"NET");
+  EXPECT_EQ(Read(Dir / "Personal" / "Net" / "readme.txt"), "net sample");
+}
+
+TEST_F(ExtractionTest, RootWithMissingParentIsRecordedBeforeItsParent) {
+  Installer.CurrentComponent = Installer.FindComponent(u"NET");
+  Installer.ExtractArchive(u"NET", u"Deep\\Er", 0, false);
+  EXPECT_EQ(Records(Installer), (L{u"dir;Deep\\Er", u"dir;Deep", u"file;Deep\\Er\\readme.txt",
+                                   u"dir;Deep\\Er\\Forms", u"file;Deep\\Er\\Forms\\Form1.vxp"}));
+  EXPECT_TRUE(fs::exists(Target / "Deep" / "Er" / "readme.txt"));
+}
+
+TEST_F(ExtractionTest, ProgressCombinesArchivesAndAborts) {
+  std::vector<int> percents;
+  Installer.ProgressBase = 100;
+  Installer.OnProgress = [&](TObject*, int percent, bool& abort) {
+    percents.push_back(percent);
+    EXPECT_FALSE(abort);
+  };
+  Install(u"MYSAMPLES");
+  ASSERT_FALSE(percents.empty());
+  EXPECT_EQ(percents.front(), 100 * 100 / 301);
+  EXPECT_EQ(percents.back(), 200 * 100 / 301);
+  EXPECT_EQ(Installer.ProgressBase, 200);
+
+  // The abort flag set during the first entry skips the rest of the archive.
+  Installer.OnProgress = nullptr;
+  Installer.OnFile = [&](TObject*, const std::u16string&, bool&, const std::u16string&) {
+    Installer.Aborted = true;
+  };
+  Install(u"APPLICATION");
+  EXPECT_FALSE(fs::exists(Target / "Vexilon.exe"));
+  EXPECT_FALSE(fs::exists(Target / "New" / "Dir" / "a.txt"));
+}
+
+TEST_F(ExtractionTest, EncryptedEntriesNeedThePassword) {
+  Install(u"SECRET");  // no password dialog yet: the default answer cancels
+  EXPECT_FALSE(fs::exists(Target / "Secret" / "hello.txt"));
+  int asked = 0;
+  Installer.OnPasswordRequest = [&](std::u16string& password) {
+    ++asked;
+    password = u"secret";
+    return true;
+  };
+  Install(u"SECRET");
+  EXPECT_EQ(asked, 1) << "the password is kept for the following entries";
+  EXPECT_EQ(fs::file_size(Target / "Secret" / "dir" / "sub" / "data.bin"), 70000u);
+  EXPECT_TRUE(fs::exists(Target / "Secret" / "hello.txt"));
+}
+
+TEST_F(ExtractionTest, MissingOrUnselectedComponentsAreLeftAlone) {
+  TLaVisibleComponent missing(u"NOPE", u"Nope");
+  EXPECT_EQ(missing.Size, 0);
+  Installer.InstallComponent(missing);
+  Installer.FindComponent(u"NET")->Selected = false;
+  Install(u"NET");
+  EXPECT_EQ(Installer.CurrentComponent, nullptr);
+  EXPECT_FALSE(fs::exists(Target / "Net"));
+}
+
+}  // namespace
+}  // namespace vx

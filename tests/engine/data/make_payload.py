@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+"""Writes the payload archives of the engine tests (run from this folder, commit the output).
+
+Made with Python's zipfile (deflate). payload_*.rc put them, with the encrypted archive
+tests/zip/data/infozip_zipcrypto.zip (Info-ZIP, password "secret"), into resource-only
+modules as resources of type VEXILON.
+"""
+import io
+import zipfile
+
+
+def archive(name, entries):
+    with zipfile.ZipFile(name, "w", zipfile.ZIP_DEFLATED) as z:
+        for entry, data in entries:
+            z.writestr(entry, data)
+
+
+def nested(entries):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
+        for entry, data in entries:
+            z.writestr(entry, data)
+    return buffer.getvalue()
+
+
+inner = nested([("kept.txt", b"kept inside")])
+archive("application.zip", [
+    ("Vexilon.exe", b"MZ application"),
+    ("New/Dir/a.txt", b"alpha"),
+    ("Dictionaries/de.dic", b"dictionary"),
+    ("Data/Extra.zip", nested([("a.txt", b"from the nested archive"), ("Inner.zip", inner)])),
+])
+archive("net.zip", [("readme.txt", b"net sample"), ("Forms/Form1.vxp", b"project")])
+archive("mysamples.zip", [("x.txt", b"x" * 1000)])
+archive("readme.zip", [("Readme.html", b"<html></html>")])
+archive("uninstall.zip", [("VxUninstall.exe", b"MZ uninstaller")])
