@@ -59,7 +59,8 @@ TEST(ComponentTable, FullSetup) {
   Payload payload(u"payload_full");
   TInstaller installer;
   EXPECT_FALSE(installer.PackageMode);
-  EXPECT_EQ(Names(installer), (L{u"APPLICATION", u"MYSAMPLES", u"NET", u"README", u"SECRET"}))
+  EXPECT_EQ(Names(installer),
+            (L{u"APPLICATION", u"MYSAMPLES", u"NET", u"PACKAGE", u"README", u"SECRET"}))
       << "licence texts, the uninstaller and INFO never become components";
 
   struct Row {
@@ -72,6 +73,8 @@ TEST(ComponentTable, FullSetup) {
   const Row rows[] = {
       {u"APPLICATION", "TLaHiddenComponent", u"", u"", nullptr},
       {u"README", "TLaSampleComponent", u"", u"", nullptr},
+      // The package information is not read in a setup with "NET": no directory.
+      {u"PACKAGE", "TLaSampleComponent", u"", u"", nullptr},
       {u"NET", "TLaVisibleComponent", u"Net", u".NET",
        u"Installs samples for WinForms, WPF and Silverlight."},
       {u"MYSAMPLES", "TLaVisibleComponent", u"Mysamples", u"MYSAMPLES", u""},
@@ -99,7 +102,7 @@ TEST(ComponentTable, FullSetup) {
   EXPECT_EQ(installer.FindComponent(u"SECRET")->Size, 70014);
   installer.FindComponent(u"SECRET")->Selected = false;
   EXPECT_EQ(installer.RequiredSpace(), installer.FindComponent(u"APPLICATION")->Size + 1017)
-      << "hidden and checked visible components; README is neither";
+      << "hidden and checked visible components; README and PACKAGE are neither";
 }
 
 TEST(ComponentTable, PackageSetupWithoutComponents) {
@@ -271,6 +274,29 @@ TEST_F(ExtractionTest, EncryptedEntriesNeedThePassword) {
   EXPECT_EQ(asked, 1) << "the password is kept for the following entries";
   EXPECT_EQ(fs::file_size(Target / "Secret" / "dir" / "sub" / "data.bin"), 70000u);
   EXPECT_TRUE(fs::exists(Target / "Secret" / "hello.txt"));
+}
+
+TEST_F(ExtractionTest, PackageProjectFileIsCaptured) {
+  Install(u"PACKAGE");
+  EXPECT_EQ(Installer.PackageFile, Target.u16string() + u"\\Forms\\Form1.vxp");
+  Installer.PackageFile.clear();
+  Install(u"NET");
+  EXPECT_EQ(Installer.PackageFile, u"") << "only the PACKAGE archive names the project";
+}
+
+TEST_F(ExtractionTest, SamplesGoBelowTheDocumentsFolder) {
+  Installer.SamplesToPersonalDirectory = true;
+  Installer.ProgramFolder =
+      u"VexilonTest-" + FromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path folder = fs::path(SpecialFolder(sfPersonal)) / Installer.ProgramFolder;
+  fs::remove_all(folder);
+  Install(u"NET");
+  Install(u"README");
+  EXPECT_TRUE(fs::exists(folder / "Net" / "readme.txt"));
+  EXPECT_TRUE(fs::exists(folder / "Readme.html")) << "a sample without a directory";
+  Install(u"APPLICATION");
+  EXPECT_TRUE(fs::exists(Target / "Vexilon.exe")) << "hidden components stay in place";
+  fs::remove_all(folder);
 }
 
 TEST_F(ExtractionTest, MissingOrUnselectedComponentsAreLeftAlone) {
