@@ -188,6 +188,7 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   reader.OnStartUnZip = [this](int64_t, std::u16string& FName, bool& Skip) {
     EntryStart(FName, Skip);
   };
+  reader.OnDirectory = [this](int64_t, const std::u16string& Path) { DirectoryEntry(Path); };
   reader.OnEndUnZip = [this, &reader](int64_t, const std::u16string& FName) {
     EntryEnd(reader, FName);
   };
@@ -210,6 +211,17 @@ void TLaInstaller::EntryStart(std::u16string& FName, bool& Skip) {
     ExtractingFile(FName);
   }
   if (Aborted) Skip = true;
+}
+
+void TLaInstaller::DirectoryEntry(const std::u16string& Path) {
+  // A directory stored in a component's archive is recorded like the levels of its files,
+  // or the uninstaller would leave it behind; the uninstaller's own directories are not.
+  if (Aborted) return;
+  if (CurrentComponent != nullptr) {
+    ForceRecordedDirectories(ExcludeBackslash(Path));
+  } else {
+    ForceDirectoryPath(Path);
+  }
 }
 
 void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path) {
@@ -238,6 +250,7 @@ void TLaInstaller::EntryEnd(const TLaZipReader& Outer, const std::u16string& FNa
     nested.OnStartUnZip = [this](int64_t, std::u16string& Name, bool& Skip) {
       EntryStart(Name, Skip);
     };
+    nested.OnDirectory = [this](int64_t, const std::u16string& Path) { DirectoryEntry(Path); };
     nested.UnZip();
   }
   DeleteFileW(AsWide(FName));

@@ -143,6 +143,7 @@ class TLaInstaller : public TObject {
  private:
   void EntryStart(std::u16string& FName, bool& Skip);
   void EntryEnd(const TLaZipReader& Outer, const std::u16string& FName);
+  void DirectoryEntry(const std::u16string& Path);
   void TotalPercent(int Percent);
   void BadPassword(std::string& NewPassword);
   // Creates and records every missing directory level of Path, outermost first.

@@ -136,7 +136,12 @@ TLaZipReader::TOutcome TLaZipReader::ExtractEntry(int64_t Index, TProgress& Prog
   const TLaZipEntry& e = Directory_.Entries[static_cast<size_t>(Index)];
   if (e.IsDirectory()) {
     const std::u16string path = DestinationPath(Index);
-    if (RecreateDirs) zipfs::ForceDirectories(path);
+    if (RecreateDirs) {
+      if (OnDirectory)
+        OnDirectory(Index, path);
+      else
+        zipfs::ForceDirectories(path);
+    }
     return TOutcome::Skipped;
   }
   std::u16string fileName = DestinationPath(Index);

@@ -76,6 +76,9 @@ class TLaZipReader {
   std::function<void(int Percent)> OnTotalPercentDone;
   std::function<void(int64_t Index, std::string& NewPassword)> OnBadPassword;
   std::function<void()> OnProcessMessages;
+  // A directory entry (with RecreateDirs): when assigned, the handler makes the directory
+  // Path (the full destination path) instead of the reader, so it can record what it made.
+  std::function<void(int64_t Index, const std::u16string& Path)> OnDirectory;
   // True stops the extraction: the entry being written is abandoned (nothing of it stays)
   // and the remaining entries are skipped. Asked before each entry and while one is written.
   std::function<bool()> OnCheckAbort;

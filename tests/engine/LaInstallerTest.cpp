@@ -209,6 +209,13 @@ TEST_F(ExtractionTest, SkippedEntryIsNeitherWrittenNorRecorded) {
   EXPECT_FALSE(fs::exists(Target / "Dictionaries"));
 }
 
+TEST_F(ExtractionTest, DirectoryEntriesAreRecorded) {
+  Install(u"MYSAMPLES");
+  EXPECT_EQ(Records(Installer),
+            (L{u"dir;Mysamples", u"file;Mysamples\\x.txt", u"dir;Mysamples\\Empty"}));
+  EXPECT_TRUE(fs::is_directory(Target / "Mysamples" / "Empty"));
+}
+
 TEST_F(ExtractionTest, UninstallerIsNeitherOfferedNorRecorded) {
   int offered = 0;
   Installer.OnFile = [&](TObject*, const std::u16string&, bool&, const std::u16string&) {

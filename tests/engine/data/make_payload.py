@@ -31,6 +31,7 @@ archive("application.zip", [
     ("Data/Extra.zip", nested([("a.txt", b"from the nested archive"), ("Inner.zip", inner)])),
 ])
 archive("net.zip", [("readme.txt", b"net sample"), ("Forms/Form1.vxp", b"project")])
-archive("mysamples.zip", [("x.txt", b"x" * 1000)])
+# An explicit, empty directory entry: recorded like the directories of files.
+archive("mysamples.zip", [("x.txt", b"x" * 1000), ("Empty/", b"")])
 archive("readme.zip", [("Readme.html", b"<html></html>")])
 archive("uninstall.zip", [("VxUninstall.exe", b"MZ uninstaller")])
