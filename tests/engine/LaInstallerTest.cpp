@@ -10,7 +10,9 @@
 #include "common/TempDirTest.h"
 #include "engine/Installer.h"
 #include "localization/LaUtils.h"
+#include "res/LaStrings.h"
 #include "rtl/Exception.h"
+#include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 
 namespace vx {
@@ -103,6 +105,22 @@ TEST(ComponentTable, FullSetup) {
   installer.FindComponent(u"SECRET")->Selected = false;
   EXPECT_EQ(installer.RequiredSpace(), installer.FindComponent(u"APPLICATION")->Size + 1017)
       << "hidden and checked visible components; README and PACKAGE are neither";
+}
+
+TEST(ComponentTable, TextsFollowTheLanguageAtConstruction) {
+  Payload payload(u"payload_full");
+  TResStringLoader previous = SetResStringLoader([](int id, std::u16string& text) {
+    if (id != res::SCompNetDesc) return false;
+    text = u"Installiert .NET-Beispiele.";
+    return true;
+  });
+  TInstaller translated;
+  SetResStringLoader(previous);
+  EXPECT_EQ(static_cast<TLaVisibleComponent*>(translated.FindComponent(u"NET"))->Description,
+            u"Installiert .NET-Beispiele.");
+  TInstaller english;
+  EXPECT_EQ(static_cast<TLaVisibleComponent*>(english.FindComponent(u"NET"))->Description,
+            u"Installs samples for WinForms, WPF and Silverlight.");
 }
 
 TEST(ComponentTable, PackageSetupWithoutComponents) {
