@@ -2,8 +2,10 @@
 
 #include "foundation/LaString.h"
 #include "localization/LaUtils.h"
+#include "res/LaStrings.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
+#include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 #include "win/MessagePump.h"
 #include "win/WinResources.h"
@@ -32,6 +34,17 @@ std::u16string DirectoryPart(const std::u16string& FileName) {
   return slash == std::u16string::npos ? u"" : FileName.substr(0, slash);
 }
 
+class TDeleteFileOnExit {
+ public:
+  explicit TDeleteFileOnExit(const std::u16string& FileName) : FileName_(FileName) {}
+  ~TDeleteFileOnExit() { DeleteFileW(AsWide(FileName_)); }
+  TDeleteFileOnExit(const TDeleteFileOnExit&) = delete;
+  TDeleteFileOnExit& operator=(const TDeleteFileOnExit&) = delete;
+
+ private:
+  const std::u16string& FileName_;
+};
+
 }  // namespace
 
 HMODULE PayloadModule() {
@@ -52,11 +65,12 @@ std::vector<std::u16string> DirectoryLevels(std::u16string_view Dir) {
   size_t start = 0;
   std::u16string path;
   if (Dir.substr(0, 2) == u"\\\\") {
-    // "\\server" is one level: a server is never created.
-    const size_t end = Dir.find(u'\\', 2);
-    path = std::u16string(Dir.substr(0, end));
-    levels.push_back(path);
+    // "\\server\share" exists or is unreachable: neither the server nor the share is ever
+    // created, so the walk starts below the share.
+    size_t end = Dir.find(u'\\', 2);
+    if (end != std::u16string_view::npos) end = Dir.find(u'\\', end + 1);
     if (end == std::u16string_view::npos) return levels;
+    path = std::u16string(Dir.substr(0, end));
     start = end + 1;
   } else if (!Dir.empty() && Dir[0] == u'\\') {
     path = u"\\";  // the root of the current drive
@@ -76,6 +90,13 @@ std::vector<std::u16string> DirectoryLevels(std::u16string_view Dir) {
     start = end + 1;
   }
   return levels;
+}
+
+bool IsBelowDirectory(std::u16string_view Path, std::u16string_view Root) {
+  const std::u16string_view root =
+      !Root.empty() && Root.back() == u'\\' ? Root.substr(0, Root.size() - 1) : Root;
+  return !root.empty() && Path.size() > root.size() + 1 && Path[root.size()] == u'\\' &&
+         AnsiSameText(Path.substr(0, root.size()), root);
 }
 
 TLaInstallComponent::TLaInstallComponent(std::u16string ResourceName, std::u16string Directory)
@@ -162,6 +183,21 @@ void TLaInstaller::CreateDirectory(const std::u16string& Dir) {
   UninstallLog_.AddDirectory(Dir);
 }
 
+std::u16string TLaInstaller::LinkBase(const std::u16string& Target) const {
+  std::u16string base = Target;
+  size_t length = 0;
+  for (const std::u16string& chosen :
+       {SpecialFolder(sfPersonal), PersonalDirectory, InstallDirectory}) {
+    const std::u16string dir = ExcludeBackslash(chosen);
+    if (dir.size() <= length) continue;
+    if (AnsiSameText(dir, ExcludeBackslash(Target)) || IsBelowDirectory(Target, dir)) {
+      base = dir;
+      length = dir.size();
+    }
+  }
+  return base;
+}
+
 void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
                                   const std::u16string& Directory, uint8_t OverwriteMode,
                                   bool UsePersonalDirectory) {
@@ -176,6 +212,10 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   } else {
     target = Directory;
   }
+  // Below this base, an existing junction or symbolic link is never written through: the
+  // base itself and what lies above it are the user's choice.
+  const std::u16string base =
+      relative ? (UsePersonalDirectory ? PersonalDirectory : InstallDirectory) : LinkBase(target);
   if (!DirectoryExists(target)) CreateDirectory(target);
   CurrentArchive = ResourceName;
 
@@ -186,11 +226,16 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   reader.RecreateDirs = true;
   reader.OverwriteMode = ZipOverwriteMode(OverwriteMode);
   reader.OnStartUnZip = [this](int64_t, std::u16string& FName, bool& Skip) {
-    EntryStart(FName, Skip);
+    EntryStart(FName, Skip, IsZipFileName(FName));
   };
-  reader.OnDirectory = [this](int64_t, const std::u16string& Path) { DirectoryEntry(Path); };
-  reader.OnEndUnZip = [this, &reader](int64_t, const std::u16string& FName) {
-    EntryEnd(reader, FName);
+  reader.OnCreateFile = [this, &base](int64_t, const std::u16string& FName) {
+    CreatingFile(FName, base, IsZipFileName(FName));
+  };
+  reader.OnDirectory = [this, &base](int64_t, const std::u16string& Path) {
+    DirectoryEntry(Path, base);
+  };
+  reader.OnEndUnZip = [this, &reader, &base](int64_t Index, const std::u16string& FName) {
+    EntryEnd(reader, Index, FName, base, IsZipFileName(FName));
   };
   reader.OnTotalPercentDone = [this](int Percent) { TotalPercent(Percent); };
   reader.OnBadPassword = [this](int64_t, std::string& NewPassword) { BadPassword(NewPassword); };
@@ -202,32 +247,51 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   ProgressBase += 100;
 }
 
-void TLaInstaller::EntryStart(std::u16string& FName, bool& Skip) {
-  if (CurrentComponent != nullptr && !IsZipFileName(FName)) {
-    if (OnFile) OnFile(this, CurrentComponent->ResourceName, Skip, FName);
-    if (Skip) return;
-    ForceRecordedDirectories(DirectoryPart(FName));
-    UninstallLog_.AddFile(FName);
-    ExtractingFile(FName);
+void TLaInstaller::EntryStart(std::u16string& FName, bool& Skip, bool Expands) {
+  // Once aborted, nothing more is offered, written or recorded.
+  if (Aborted) {
+    Skip = true;
+    return;
   }
+  // The uninstaller's files are neither offered nor recorded; a nested archive is expanded
+  // and deleted, so only what it holds is offered.
+  if (CurrentComponent == nullptr || Expands) return;
+  if (OnFile) OnFile(this, CurrentComponent->ResourceName, Skip, FName);
   if (Aborted) Skip = true;
 }
 
-void TLaInstaller::DirectoryEntry(const std::u16string& Path) {
+void TLaInstaller::CreatingFile(const std::u16string& FName, const std::u16string& Root,
+                                bool Expands) {
+  // Called only for an entry the reader is about to write: a skipped entry, an existing
+  // file the overwrite mode keeps and an entry whose password was refused leave no record.
+  if (CurrentComponent == nullptr) return;
+  ForceRecordedDirectories(DirectoryPart(FName), Root);
+  if (!Expands) ExtractingFile(FName);
+}
+
+void TLaInstaller::DirectoryEntry(const std::u16string& Path, const std::u16string& Root) {
   // A directory stored in a component's archive is recorded like the levels of its files,
   // or the uninstaller would leave it behind; the uninstaller's own directories are not.
   if (Aborted) return;
   if (CurrentComponent != nullptr) {
-    ForceRecordedDirectories(ExcludeBackslash(Path));
+    ForceRecordedDirectories(ExcludeBackslash(Path), Root);
   } else {
     ForceDirectoryPath(Path);
   }
 }
 
-void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path) {
+void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
+                                            const std::u16string& Root) {
   // Absolute paths throughout: the process's current directory is never changed.
   for (const std::u16string& level : DirectoryLevels(Path)) {
-    if (DirectoryExists(level)) continue;
+    const DWORD attributes = GetFileAttributesW(AsWide(level));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      // Below the target root, a junction or symbolic link may have been planted by someone
+      // who can write there but not where it points: never write through it.
+      if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsBelowDirectory(level, Root))
+        throw EInOutError(Format(LoadResString(res::SInstallReparsePoint), {level}));
+      continue;
+    }
     if (!::CreateDirectoryW(AsWide(level), nullptr) && !DirectoryExists(level)) {
       const DWORD error = GetLastError();
       throw EInOutError(Format(u"Cannot create directory \"%s\" (error %u)", {level, error}),
@@ -237,23 +301,41 @@ void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path) {
   }
 }
 
-void TLaInstaller::EntryEnd(const TLaZipReader& Outer, const std::u16string& FName) {
-  if (!IsZipFileName(FName)) return;
-  {
-    // One level of nesting: files go to the component's target root, filtered and
-    // recorded like the outer ones; a ".zip" inside is kept as a file.
-    TLaZipReader nested;
-    nested.OpenFile(FName);
-    nested.DestDir = Outer.DestDir;
-    nested.RecreateDirs = true;
-    nested.OverwriteMode = Outer.OverwriteMode;
-    nested.OnStartUnZip = [this](int64_t, std::u16string& Name, bool& Skip) {
-      EntryStart(Name, Skip);
-    };
-    nested.OnDirectory = [this](int64_t, const std::u16string& Path) { DirectoryEntry(Path); };
-    nested.UnZip();
+void TLaInstaller::EntryEnd(const TLaZipReader& Outer, int64_t Index, const std::u16string& FName,
+                            const std::u16string& Root, bool Expands) {
+  if (!Expands) {
+    // Recorded once it is in place: an entry that failed to decode left nothing behind.
+    if (CurrentComponent != nullptr) UninstallLog_.AddFile(FName);
+    return;
   }
-  DeleteFileW(AsWide(FName));
+  // The nested archive is deleted however its expansion ends.
+  const TDeleteFileOnExit deleteNested(FName);
+  TFileStream stream(FName, fmOpenRead | fmShareDenyWrite);
+  // It was reopened by name: make sure no one replaced it since it was written (from now on
+  // no one can write to it).
+  if (!StreamHoldsEntry(stream, Outer.Entries()[static_cast<size_t>(Index)]))
+    throw EInOutError(Format(LoadResString(res::SInstallFileChanged), {FName}));
+  // One level of nesting: files go to the component's target root, filtered and recorded
+  // like the outer ones; a ".zip" inside is kept as a file.
+  TLaZipReader nested;
+  nested.Open(stream, FName);
+  nested.DestDir = Outer.DestDir;
+  nested.RecreateDirs = true;
+  nested.OverwriteMode = Outer.OverwriteMode;
+  // A ".zip" inside stays as a file: offered and recorded like any other.
+  nested.OnStartUnZip = [this](int64_t, std::u16string& Name, bool& Skip) {
+    EntryStart(Name, Skip, false);
+  };
+  nested.OnCreateFile = [this, &Root](int64_t, const std::u16string& Name) {
+    CreatingFile(Name, Root, false);
+  };
+  nested.OnDirectory = [this, &Root](int64_t, const std::u16string& Path) {
+    DirectoryEntry(Path, Root);
+  };
+  nested.OnEndUnZip = [this, &nested, &Root](int64_t Index, const std::u16string& Name) {
+    EntryEnd(nested, Index, Name, Root, false);
+  };
+  nested.UnZip();
 }
 
 void TLaInstaller::TotalPercent(int Percent) {
@@ -261,9 +343,13 @@ void TLaInstaller::TotalPercent(int Percent) {
     // The run sets ProgressTotal to its units plus one; an installer used without a run
     // must not divide by zero.
     const int32_t total = ProgressTotal > 0 ? ProgressTotal : 1;
-    OnProgress(this, (Percent + ProgressBase) * 100 / total, Aborted);
-  } else {
-    Aborted = ProcessMessages(true);
+    // The flag is only ever set here: a handler cannot take back an abort that the
+    // Escape key or the exit dialog asked for.
+    bool abort = Aborted;
+    OnProgress(this, (Percent + ProgressBase) * 100 / total, abort);
+    if (abort) Aborted = true;
+  } else if (ProcessMessages(true)) {
+    Aborted = true;
   }
 }
 

@@ -141,13 +141,25 @@ class TLaInstaller : public TObject {
   void InitProductKey();
 
  private:
-  void EntryStart(std::u16string& FName, bool& Skip);
-  void EntryEnd(const TLaZipReader& Outer, const std::u16string& FName);
-  void DirectoryEntry(const std::u16string& Path);
+  // Expands: FName is a nested archive of a component's archive, expanded and deleted at
+  // its end, so it is neither offered nor recorded itself.
+  void EntryStart(std::u16string& FName, bool& Skip, bool Expands);
+  // The reader is about to write FName: its directories are made and recorded (an existing
+  // link below Root refused).
+  void CreatingFile(const std::u16string& FName, const std::u16string& Root, bool Expands);
+  // FName is in place: it is recorded, or, when it Expands, expanded and deleted.
+  void EntryEnd(const TLaZipReader& Outer, int64_t Index, const std::u16string& FName,
+                const std::u16string& Root, bool Expands);
+  // The directory below which an absolute extraction target is checked for links: the
+  // deepest of the documents folder, the personal and the installation directory that holds
+  // Target, else Target itself.
+  std::u16string LinkBase(const std::u16string& Target) const;
+  void DirectoryEntry(const std::u16string& Path, const std::u16string& Root);
   void TotalPercent(int Percent);
   void BadPassword(std::string& NewPassword);
-  // Creates and records every missing directory level of Path, outermost first.
-  void ForceRecordedDirectories(const std::u16string& Path);
+  // Creates and records every missing directory level of Path, outermost first; an existing
+  // level below Root that is a junction or symbolic link raises EInOutError.
+  void ForceRecordedDirectories(const std::u16string& Path, const std::u16string& Root);
 
   TLaObjectList Components_;
   TLaUninstallFile UninstallLog_;
@@ -156,8 +168,12 @@ class TLaInstaller : public TObject {
 // True when FileName ends in ".zip" (any case).
 bool IsZipFileName(std::u16string_view FileName);
 
-// The levels of Dir, outermost first, as the extraction walks them: "\\server" stays one
-// level, an empty first level stands for the root "\" and bare drives ("D:") are left out.
+// The levels of Dir, outermost first, as the extraction walks them: an empty first level
+// stands for the root "\"; bare drives ("D:"), servers and shares ("\\server\share") are
+// left out, since they are never created.
 std::vector<std::u16string> DirectoryLevels(std::u16string_view Dir);
+
+// True when Path lies strictly below the directory Root (without regard to case).
+bool IsBelowDirectory(std::u16string_view Path, std::u16string_view Root);
 
 }  // namespace vx

@@ -2,6 +2,9 @@
 
 #include "localization/LaTextFile.h"
 #include "localization/LaUtils.h"
+#include "res/LaStrings.h"
+#include "rtl/Format.h"
+#include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 
 namespace vx {
@@ -14,7 +17,6 @@ std::u16string Fold(std::u16string_view Line) {
   for (char16_t& c : folded) c = CharLower(CharUpper(c));
   return folded;
 }
-
 
 }  // namespace
 
@@ -46,8 +48,9 @@ void TLaUninstallFile::Load() {
   Lines_.Clear();
   Folded_.clear();
   if (FileName_.empty() || !FileExists(FileName_)) return;
+  // The encoding follows the byte-order mark; a log without one (older or foreign) is text
+  // of the system's code page.
   TLaTextFile file;
-  file.SetEncoding(teUtf8);
   file.Open(FileName_);
   while (!file.Eof()) {
     std::u16string line = file.ReadLine();
@@ -66,6 +69,10 @@ void TLaUninstallFile::Save() {
 
 void TLaUninstallFile::Add(std::u16string_view Line) {
   if (Line.empty() || Folded_.count(Fold(Line))) return;
+  // One record is one line: a field with a line break in it would reach the uninstaller as
+  // two records it misreads. Fields are never escaped, so such a record cannot be kept.
+  if (Line.find_first_of(u"\r\n") != std::u16string_view::npos)
+    throw Exception(Format(LoadResString(res::SUninstallLineBreak), {Line}));
   Append(std::u16string(Line));
 }
 

@@ -25,6 +25,16 @@ size_t ExtensionStart(std::u16string_view Path) {
   return p;
 }
 
+// The volume a path lives on: "C:" for a drive, "\\server\share" for a share, empty for a
+// path without either.
+std::u16string_view Volume(std::u16string_view Path) {
+  if (Path.size() >= 2 && Path[1] == u':') return Path.substr(0, 2);
+  if (Path.size() < 2 || Path[0] != kBackslash || Path[1] != kBackslash) return {};
+  size_t end = Path.find(kBackslash, 2);
+  if (end != std::u16string_view::npos) end = Path.find(kBackslash, end + 1);
+  return Path.substr(0, end);
+}
+
 // A Windows path cut into its root ("C:", "\\server", "\" or nothing) and its non-empty
 // components with their start positions.
 struct TPathParts {
@@ -197,9 +207,15 @@ bool ComputeRelativePath(std::u16string_view Path, std::u16string_view BaseDir,
 std::u16string RelativePath(std::u16string_view Path, std::u16string_view Base) {
   if (Base.empty()) return std::u16string(Path);
   if (AnsiSameText(ExcludeBackslash(Path), ExcludeBackslash(Base))) return std::u16string();
+  // A path on another drive or share has no relative form ("..\..\other" from one share
+  // would resolve inside that share, not on the other one): keep it whole.
+  const std::u16string_view volume = Volume(Path);
+  const std::u16string_view baseVolume = Volume(Base);
+  if (!volume.empty() && !baseVolume.empty() && !AnsiSameText(volume, baseVolume))
+    return std::u16string(Path);
   std::u16string r;
-  // A path on another drive or server has no relative form: keep it whole rather than lose
-  // it to an empty result, which would name the base itself.
+  // Where the system finds no relative form either, keep the path whole rather than lose it
+  // to an empty result, which would name the base itself.
   if (!detail::SystemRelativePath(Path, Base, r)) return std::u16string(Path);
   return ExcludeBackslash(r);
 }

@@ -1,5 +1,7 @@
 #include "zip/LaZipReader.h"
 
+#include <zlib.h>
+
 #include "res/LaStrings.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
@@ -159,6 +161,7 @@ TLaZipReader::TOutcome TLaZipReader::ExtractEntry(int64_t Index, TProgress& Prog
   // The file (and its directory) appear only once the entry decodes with a good password.
   std::unique_ptr<zipfs::TPendingFile> file;
   auto create = [&] {
+    if (OnCreateFile) OnCreateFile(Index, fileName);
     zipfs::ForceDirectories(DirectoryPart(fileName));
     file = std::make_unique<zipfs::TPendingFile>(fileName);
   };
@@ -221,6 +224,21 @@ void TLaZipReader::UnZipToStream(int64_t Index, TStream& Dest) {
         Dest.SetPosition(start);
       },
       progress, true);
+}
+
+bool StreamHoldsEntry(TStream& Stream, const TLaZipEntry& Entry) {
+  if (Stream.Size() < 0 || static_cast<uint64_t>(Stream.Size()) != Entry.UncompressedSize)
+    return false;
+  Stream.SetPosition(0);
+  uLong crc = crc32(0, nullptr, 0);
+  uint8_t buffer[64 * 1024];
+  for (;;) {
+    const int64_t read = Stream.Read(buffer, sizeof buffer);
+    if (read <= 0) break;
+    crc = crc32(crc, buffer, static_cast<uInt>(read));
+  }
+  Stream.SetPosition(0);
+  return static_cast<uint32_t>(crc) == Entry.Crc32;
 }
 
 }  // namespace vx

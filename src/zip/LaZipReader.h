@@ -8,6 +8,9 @@
 //   OnBadPassword      when the password in use (initially Password) cannot decrypt the
 //                      entry; a changed password is tried and kept for later entries, an
 //                      unchanged one skips the entry;
+//   OnCreateFile       once the entry will be written (not skipped, not kept by the
+//                      overwrite rules, password accepted), before its directories and
+//                      its file are made (again after a password that turned out wrong);
 //   OnEndUnZip         after the entry was written and verified;
 //   OnTotalPercentDone 0 to 100 for the archive.
 // An entry is written to a new file beside its target and moved into place only once its
@@ -73,6 +76,9 @@ class TLaZipReader {
   // Events (Index is the entry's position in Entries).
   std::function<void(int64_t Index, std::u16string& FName, bool& Skip)> OnStartUnZip;
   std::function<void(int64_t Index, const std::u16string& FName)> OnEndUnZip;
+  // The entry will be written to FName: its directories and file are made right after, so
+  // a handler that records what the extraction creates records exactly that.
+  std::function<void(int64_t Index, const std::u16string& FName)> OnCreateFile;
   std::function<void(int Percent)> OnTotalPercentDone;
   std::function<void(int64_t Index, std::string& NewPassword)> OnBadPassword;
   std::function<void()> OnProcessMessages;
@@ -100,5 +106,9 @@ class TLaZipReader {
   std::u16string ArchiveName_;
   TZipDirectory Directory_;
 };
+
+// True when Stream, read from its start, holds exactly the uncompressed data of Entry (its
+// size and CRC-32): a file written from Entry and opened again by name is still that file.
+bool StreamHoldsEntry(TStream& Stream, const TLaZipEntry& Entry);
 
 }  // namespace vx

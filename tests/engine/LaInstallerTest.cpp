@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "EngineTestUtil.h"
 #include "common/TempDirTest.h"
 #include "engine/Installer.h"
 #include "localization/LaUtils.h"
@@ -14,6 +16,7 @@
 #include "rtl/Exception.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
+#include "zip/LaZipReader.h"
 
 namespace vx {
 namespace {
@@ -160,7 +163,10 @@ TEST(DirectoryLevels, WalkOutermostFirst) {
   const std::map<std::u16string, L> cases = {
       {u"C:\\a\\b", {u"C:\\a", u"C:\\a\\b"}},
       {u"C:", {}},
-      {u"\\\\server\\share\\d", {u"\\\\server", u"\\\\server\\share", u"\\\\server\\share\\d"}},
+      // A server and its share exist or are unreachable: they are never created.
+      {u"\\\\server\\share\\d\\e", {u"\\\\server\\share\\d", u"\\\\server\\share\\d\\e"}},
+      {u"\\\\server\\share", {}},
+      {u"\\\\server", {}},
       {u"\\x\\y", {u"\\", u"\\x", u"\\x\\y"}},
       {u"", {}},
   };
@@ -202,12 +208,15 @@ TEST_F(ExtractionTest, RecordsDirectoriesAndFilesAndExpandsNestedArchives) {
     offered.push_back(name);
   };
   Install(u"APPLICATION");
+  // Data is made for the nested archive and stays when it is deleted: recorded too. The
+  // archive inside the nested one is kept as a file, so it is offered and recorded.
   EXPECT_EQ(Records(Installer),
             (L{u"file;Vexilon.exe", u"dir;New", u"dir;New\\Dir", u"file;New\\Dir\\a.txt",
-               u"dir;Dictionaries", u"file;Dictionaries\\de.dic", u"file;a.txt"}));
+               u"dir;Dictionaries", u"file;Dictionaries\\de.dic", u"dir;Data", u"file;a.txt",
+               u"file;Inner.zip"}));
   const std::u16string root = Target.u16string() + u"\\";
   EXPECT_EQ(offered, (L{root + u"Vexilon.exe", root + u"New\\Dir\\a.txt",
-                        root + u"Dictionaries\\de.dic", root + u"a.txt"}));
+                        root + u"Dictionaries\\de.dic", root + u"a.txt", root + u"Inner.zip"}));
   EXPECT_EQ(Read(Target / "New" / "Dir" / "a.txt"), "alpha");
   EXPECT_EQ(Read(Target / "a.txt"), "from the nested archive") << "into the target root";
   EXPECT_FALSE(fs::exists(Target / "Data" / "Extra.zip")) << "the nested archive is deleted";
@@ -261,6 +270,125 @@ TEST_F(ExtractionTest, RootWithMissingParentIsRecordedBeforeItsParent) {
   EXPECT_EQ(Records(Installer), (L{u"dir;Deep\\Er", u"dir;Deep", u"file;Deep\\Er\\readme.txt",
                                    u"dir;Deep\\Er\\Forms", u"file;Deep\\Er\\Forms\\Form1.vxp"}));
   EXPECT_TRUE(fs::exists(Target / "Deep" / "Er" / "readme.txt"));
+}
+
+// Only what the reader writes is recorded: an existing file that the overwrite mode or its
+// read-only mark keeps was not written by the setup, and the uninstaller must not delete it.
+TEST_F(ExtractionTest, FilesKeptInPlaceAreNotRecorded) {
+  struct Row {
+    const char* Name;
+    uint8_t Mode;
+    bool ReadOnly;
+    bool Future;  // the existing file is newer than the entry
+    bool Written;
+  };
+  const Row rows[] = {
+      {"replace always", 0, false, false, true},
+      {"read-only", 0, true, false, false},
+      {"never replace", 1, false, false, false},
+      {"replace when newer, file is newer", 2, false, true, false},
+      {"replace when newer, file is older", 2, false, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    fs::remove_all(Target);
+    fs::create_directories(Target / "Net");
+    const fs::path existing = Target / "Net" / "readme.txt";
+    { std::ofstream(existing) << "mine"; }
+    fs::last_write_time(existing,
+                        row.Future
+                            ? fs::file_time_type::clock::now() + std::chrono::hours(24 * 365)
+                            : fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 30));
+    if (row.ReadOnly) fs::permissions(existing, fs::perms::owner_write, fs::perm_options::remove);
+    TInstaller installer;
+    installer.SetInstallDirectory(Target.u16string());
+    TLaInstallComponent* net = installer.FindComponent(u"NET");
+    net->OverwriteMode = row.Mode;
+    installer.InstallComponent(*net);
+    L expected;
+    if (row.Written) expected.push_back(u"file;Net\\readme.txt");
+    expected.insert(expected.end(), {u"dir;Net\\Forms", u"file;Net\\Forms\\Form1.vxp"});
+    EXPECT_EQ(Records(installer), expected);
+    EXPECT_EQ(Read(existing), row.Written ? "net sample" : "mine");
+    fs::permissions(existing, fs::perms::owner_write, fs::perm_options::add);
+  }
+}
+
+// Without a progress handler the window's messages are pumped instead; that must not take
+// back an abort asked for during the first entry.
+TEST_F(ExtractionTest, AbortDuringTheFirstEntryStaysSet) {
+  int offered = 0;
+  Installer.OnFile = [&](TObject*, const std::u16string&, bool&, const std::u16string&) {
+    if (++offered == 1) Installer.Aborted = true;
+  };
+  Install(u"APPLICATION");
+  EXPECT_EQ(offered, 1);
+  EXPECT_TRUE(Installer.Aborted);
+  EXPECT_TRUE(Records(Installer).empty()) << "nothing written, nothing recorded";
+  EXPECT_FALSE(fs::exists(Target / "Vexilon.exe"));
+  EXPECT_FALSE(fs::exists(Target / "New"));
+  // A progress handler that answers "go on" does not clear it either.
+  Installer.OnProgress = [](TObject*, int, bool& abort) { abort = false; };
+  Install(u"NET");
+  EXPECT_TRUE(Installer.Aborted);
+  EXPECT_FALSE(fs::exists(Target / "Net" / "readme.txt"));
+}
+
+TEST_F(ExtractionTest, NestedArchiveThatFailsIsDeleted) {
+  Installer.CurrentComponent = Installer.FindComponent(u"NET");
+  {
+    Payload broken(u"payload_none");
+    EXPECT_THROW(Installer.ExtractArchive(u"BROKEN", u"", 0, false), Exception);
+  }
+  EXPECT_FALSE(fs::exists(Target / "Data" / "Extra.zip"));
+  EXPECT_FALSE(fs::exists(Target / "b.txt"));
+  EXPECT_EQ(Records(Installer), (L{u"dir;Data"})) << "the directory made for it stays";
+}
+
+// Someone who may write below the target (a documents folder) but not elsewhere can plant a
+// link there; the setup runs elevated and never writes through it.
+TEST_F(ExtractionTest, LinksBelowTheTargetAreNotWrittenThrough) {
+  const fs::path elsewhere = Dir / "Elsewhere";
+  fs::create_directories(elsewhere);
+  const test::TDirectoryLink link((Target / "Net").u16string(), elsewhere.u16string());
+  ASSERT_TRUE(link.Made());
+  try {
+    Install(u"NET");
+    ADD_FAILURE() << "wrote through the link";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(e.Message().find(u"\"" + (Target / "Net").u16string() + u"\""), std::u16string::npos)
+        << ToUtf8(e.Message());
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_TRUE(Records(Installer).empty());
+}
+
+// A nested archive is opened again by name after it was written; it is expanded only when
+// it still holds exactly what its entry held.
+TEST(StreamHoldsEntry, SizeAndChecksumMustMatch) {
+  Payload payload(u"payload_full");
+  std::unique_ptr<TStream> archive = TLaInstaller::OpenArchive(u"APPLICATION");
+  TLaZipReader reader;
+  reader.Open(*archive, u"APPLICATION");
+  const TLaZipEntry& entry = reader.Entries()[3];
+  ASSERT_EQ(entry.FileName, u"Data/Extra.zip");
+  TMemoryStream data;
+  reader.UnZipToStream(3, data);
+  EXPECT_TRUE(StreamHoldsEntry(data, entry));
+  EXPECT_EQ(data.Position(), 0);
+  data.Memory()[10] ^= 1;
+  EXPECT_FALSE(StreamHoldsEntry(data, entry)) << "one bit changed";
+  data.Memory()[10] ^= 1;
+  data.SetSize(data.Size() + 1);
+  EXPECT_FALSE(StreamHoldsEntry(data, entry)) << "one byte more";
+}
+
+TEST(IsBelowDirectory, StrictlyBelowWithoutRegardToCase) {
+  EXPECT_TRUE(IsBelowDirectory(u"C:\\T\\a", u"C:\\T"));
+  EXPECT_TRUE(IsBelowDirectory(u"c:\\t\\a\\b", u"C:\\T\\"));
+  EXPECT_FALSE(IsBelowDirectory(u"C:\\T", u"C:\\T"));
+  EXPECT_FALSE(IsBelowDirectory(u"C:\\Tx\\a", u"C:\\T"));
+  EXPECT_FALSE(IsBelowDirectory(u"C:\\a", u""));
 }
 
 TEST_F(ExtractionTest, ProgressCombinesArchivesAndAborts) {

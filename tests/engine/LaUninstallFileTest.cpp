@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/TempDirTest.h"
+#include "foundation/LaString.h"
 #include "localization/LaUtils.h"
 #include "rtl/Exception.h"
 
@@ -40,9 +41,9 @@ TEST_F(UninstallFileTest, WritesTheUninstallersFormat) {
   log.AddFile(u"C:\\Users\\Public\\Desktop\\Vexilon.lnk");
   log.AddLine(u"C:\\autoexec.bat", u"SET X=1");
   log.Add(u"");
-  EXPECT_EQ(Records(log), (L{u"dir;", u"dir;Samples", u"file;Readme.html", u"file;..\\Tools\\x.txt",
-                             u"file;C:\\Users\\Public\\Desktop\\Vexilon.lnk",
-                             u"line;C:\\autoexec.bat;SET X=1"}));
+  EXPECT_EQ(Records(log),
+            (L{u"dir;", u"dir;Samples", u"file;Readme.html", u"file;..\\Tools\\x.txt",
+               u"file;C:\\Users\\Public\\Desktop\\Vexilon.lnk", u"line;C:\\autoexec.bat;SET X=1"}));
   log.SetFileName(PathOf("VxUninstall.dat"));
   log.Save();
   EXPECT_EQ(Get("VxUninstall.dat"),
@@ -56,7 +57,9 @@ TEST_F(UninstallFileTest, WritesTheUninstallersFormat) {
 }
 
 TEST_F(UninstallFileTest, LoadKeepsEarlierRecordsAndTheirDuplicates) {
-  Put("VxUninstall.dat", "\xEF\xBB\xBF" "file;a.txt\r\nfile;a.txt\r\n\r\ndir;\xC3\x84rger\r\n");
+  Put("VxUninstall.dat",
+      "\xEF\xBB\xBF"
+      "file;a.txt\r\nfile;a.txt\r\n\r\ndir;\xC3\x84rger\r\n");
   TLaUninstallFile log;
   log.SetFileName(PathOf("VxUninstall.dat"));
   log.Load();
@@ -104,6 +107,52 @@ TEST_F(UninstallFileTest, FileRecordWithTimeStamp) {
   const std::u16string stamp = FormatTimeStamp(FileDateTime(PathOf("stamp.txt")), false);
   ASSERT_EQ(stamp.size(), 14u);
   EXPECT_EQ(record.substr(record.size() - 15), u";" + stamp);
+}
+
+// A log without a byte-order mark was written by an older or foreign program: it is text
+// of the system's code page, not an error that would end the installation.
+TEST_F(UninstallFileTest, LogWithoutByteOrderMarkIsReadInTheSystemCodePage) {
+  Put("VxUninstall.dat", "file;a.txt\r\ndir;\xC4rger\r\n");
+  TLaUninstallFile log;
+  log.SetFileName(PathOf("VxUninstall.dat"));
+  log.Load();
+  EXPECT_EQ(Records(log), (L{u"file;a.txt", u"dir;" + TLaString::ToUnicode("\xC4rger", 0)}));
+}
+
+// One record is one line: a field holding a line break would come back as two records.
+TEST_F(UninstallFileTest, RecordWithALineBreakIsRefused) {
+  const char16_t* const texts[] = {u"SET X=1\r\nSET Y=2", u"a\nb", u"a\rb", u"\n"};
+  for (const char16_t* text : texts) {
+    TLaUninstallFile log;
+    log.SetFileName(u"C:\\App\\VxUninstall.dat");
+    log.AddLine(u"C:\\autoexec.bat", u"first");
+    try {
+      log.AddLine(u"C:\\autoexec.bat", text);
+      ADD_FAILURE() << "accepted a line break: " << ToUtf8(text);
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(u"line;C:\\autoexec.bat;" + std::u16string(text)),
+                std::u16string::npos)
+          << "the message names the record: " << ToUtf8(e.Message());
+    }
+    EXPECT_EQ(Records(log), (L{u"line;C:\\autoexec.bat;first"}));
+  }
+}
+
+// Paths on a share: "..\" climbs within the log's own share only; anything on another
+// share or drive stays absolute, or the uninstaller would resolve it inside the log's share.
+TEST_F(UninstallFileTest, PathsOnSharesStayOnTheirShare) {
+  TLaUninstallFile log;
+  log.SetFileName(u"\\\\srv\\apps\\Vexilon\\VxUninstall.dat");
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"\\\\srv\\apps\\Vexilon\\a.txt", u"a.txt"},
+      {u"\\\\SRV\\Apps\\Tools\\x.txt", u"..\\Tools\\x.txt"},
+      {u"\\\\srv\\other\\x.txt", u"\\\\srv\\other\\x.txt"},
+      {u"\\\\elsewhere\\apps\\x.txt", u"\\\\elsewhere\\apps\\x.txt"},
+      {u"C:\\x.txt", u"C:\\x.txt"},
+  };
+  for (const auto& [path, recorded] : cases) EXPECT_EQ(log.MakeRelative(path), recorded);
+  log.SetFileName(u"C:\\App\\VxUninstall.dat");
+  EXPECT_EQ(log.MakeRelative(u"\\\\srv\\apps\\x.txt"), u"\\\\srv\\apps\\x.txt");
 }
 
 }  // namespace

@@ -155,8 +155,10 @@ TEST(PathHelpers, RelativePath) {
       {u"C:\\a\\b", u"C:\\A\\B\\", u""},
       {u"a\\c.txt", u"a\\b", u"..\\c.txt"},
       {u"\\\\srv\\share\\b\\c.txt", u"\\\\srv\\share\\a", u"..\\b\\c.txt"},
-      {u"\\\\srv\\other\\c.txt", u"\\\\srv\\share\\a\\", u"..\\..\\other\\c.txt"},
-      // No relative form: the path stays whole.
+      // No relative form: the path stays whole. Another share of the same server is another
+      // volume: "..\..\other" would resolve inside the base's own share.
+      {u"\\\\srv\\other\\c.txt", u"\\\\srv\\share\\a\\", u"\\\\srv\\other\\c.txt"},
+      {u"\\\\SRV\\Share\\c.txt", u"\\\\srv\\share\\a", u"..\\c.txt"},
       {u"D:\\a\\b\\c.txt", u"C:\\a\\b", u"D:\\a\\b\\c.txt"},
       {u"\\\\srv2\\share\\a\\c.txt", u"\\\\srv\\share\\a", u"\\\\srv2\\share\\a\\c.txt"},
       {u"C:\\a\\c.txt", u"\\\\srv\\share\\a", u"C:\\a\\c.txt"},

@@ -35,3 +35,18 @@ archive("net.zip", [("readme.txt", b"net sample"), ("Forms/Form1.vxp", b"project
 archive("mysamples.zip", [("x.txt", b"x" * 1000), ("Empty/", b"")])
 archive("readme.zip", [("Readme.html", b"<html></html>")])
 archive("uninstall.zip", [("VxUninstall.exe", b"MZ uninstaller")])
+
+
+def damaged(entries):
+    """A stored archive whose first entry's data has one byte flipped: a CRC error."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as z:
+        for entry, data in entries:
+            z.writestr(entry, data)
+    data = bytearray(buffer.getvalue())
+    data[30 + len(entries[0][0])] ^= 0xFF
+    return bytes(data)
+
+
+# A nested archive that fails to expand: it must not stay behind.
+archive("broken.zip", [("Data/Extra.zip", damaged([("b.txt", b"bravo")]))])
