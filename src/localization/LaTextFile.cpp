@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "foundation/LaString.h"
 #include "localization/LaCodePages.h"
@@ -89,6 +90,13 @@ TLaTextFile::TLaTextFile(const std::u16string& FileName) {
 }
 
 TLaTextFile::~TLaTextFile() {
+  // An exception that arrived after Rewrite left the text incomplete: the target stays as
+  // it was. One already in flight at Rewrite does not count, or a writer used during
+  // unwinding could never commit.
+  if (Writer_ && std::uncaught_exceptions() > UncaughtAtRewrite_) {
+    DiscardWriter();
+    return;
+  }
   try {
     Close();
   } catch (...) {
@@ -149,6 +157,7 @@ void TLaTextFile::Rewrite(const std::u16string& FileName) {
   Attach(writer, std::move(stream));
   Writer_ = writer;
   TempFileName_ = tempName;
+  UncaughtAtRewrite_ = std::uncaught_exceptions();
   switch (Encoding_) {
     case teUtf8:
       WriteBytes("\xEF\xBB\xBF", 3);

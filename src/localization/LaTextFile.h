@@ -43,7 +43,8 @@ class TLaTextFile : public TObject {
   // Opens FileName for reading at once.
   explicit TLaTextFile(const std::u16string& FileName);
   // Closes; a failure to replace the target is swallowed here (call Close to see it), and
-  // the temporary file is removed.
+  // the temporary file is removed. Left by an exception raised after Rewrite, it discards
+  // the written text instead and the target stays untouched.
   ~TLaTextFile() override;
   TLaTextFile(const TLaTextFile&) = delete;
   TLaTextFile& operator=(const TLaTextFile&) = delete;
@@ -116,6 +117,7 @@ class TLaTextFile : public TObject {
   TStream* Stream_ = nullptr;
   std::unique_ptr<TStream> OwnedStream_;
   textfile::TCommitStream* Writer_ = nullptr;  // Stream_ while writing
+  int UncaughtAtRewrite_ = 0;                  // exceptions in flight when Rewrite ran
   int64_t Size_ = 0;
   bool FirstFill_ = false;
   bool EncodingDetected_ = false;

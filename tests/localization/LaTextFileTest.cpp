@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "common/TempDirTest.h"
 #include "rtl/SysUtils.h"
@@ -244,6 +245,46 @@ TEST_F(TextFileTest, FailedReplaceLeavesTargetAndRemovesTemporaryFile) {
   }
   EXPECT_TRUE(fs::is_directory(Dir / "target.txt" / "inner"));
   EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(TextFileTest, WriterLeftByAnExceptionKeepsTheTarget) {
+  struct Case {
+    const char* Name;
+    TLaTextEncoding Encoding;
+    uint32_t CodePage;
+    bool FileRaises;  // the file's own conversion fails, else the caller raises
+  };
+  const Case cases[] = {
+      {"ansi", teAnsi, 1252, false},
+      {"utf-8", teUtf8, 0, false},
+      {"utf-16le", teUtf16LE, 0, false},
+      {"utf-16be", teUtf16BE, 0, false},
+      {"unconvertible text", teAnsi, 12345, true},
+  };
+  const std::string old = "old 1\r\nold 2\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Put("target.txt", old);
+    try {
+      TLaTextFile file;
+      file.SetEncoding(c.Encoding);
+      file.SetCodePage(c.CodePage);
+      file.Rewrite(PathOf("target.txt"));
+      if (!c.FileRaises) file.WriteLine(u"new");
+      file.WriteLine(u"more");
+      if (!c.FileRaises) throw std::runtime_error("caller gives up");
+      ADD_FAILURE() << "the conversion did not raise";
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(Get("target.txt"), old);
+    EXPECT_EQ(FileCount(), 1u) << "no temporary file left";
+  }
+  {
+    TLaTextFile file;
+    file.Rewrite(PathOf("target.txt"));
+    file.WriteLine(u"new");
+  }
+  EXPECT_EQ(Get("target.txt"), "new\r\n") << "a normal scope exit commits";
 }
 
 TEST_F(TextFileTest, RewriteCreatesMissingDirectories) {
