@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "localization/LaUtils.h"
 #include "rtl/Classes.h"
@@ -101,6 +102,7 @@ class TLaTextFile : public TObject {
   void Attach(TStream* Stream, std::unique_ptr<TStream> Owned);
   bool Fill();
   bool Available(int Count);
+  int BufferRoom() const { return static_cast<int>(Buffer_.size()) - BufferLen_; }
   bool PeekUnit(uint32_t& Unit);
   void SkipUnit();
   int CharLength(int Offset) const;
@@ -126,7 +128,8 @@ class TLaTextFile : public TObject {
   TLaLineBreaks LineBreaks_;
 
   static constexpr int kBufferSize = 256;
-  uint8_t Buffer_[kBufferSize];
+  // kBufferSize bytes; grows when PeekChar looks further ahead than it holds.
+  std::vector<uint8_t> Buffer_ = std::vector<uint8_t>(kBufferSize);
   int BufferPos_ = 0;
   int BufferLen_ = 0;
   bool StreamEnded_ = false;
