@@ -27,25 +27,21 @@ bool Always(uint32_t) {
   return true;
 }
 
-// Installs routing for one test and puts the previous one back.
-class Route {
+// Installs a setting for one test and puts the previous one back.
+template <class T, T (*Set)(T)>
+class Installed {
  public:
-  explicit Route(TCodePageRouting Routing) : Saved_(SetCodePageRouting(Routing)) {}
-  ~Route() { SetCodePageRouting(Saved_); }
+  explicit Installed(T Value) : Saved_(Set(Value)) {}
+  ~Installed() { Set(Saved_); }
+  Installed(const Installed&) = delete;
+  Installed& operator=(const Installed&) = delete;
 
  private:
-  TCodePageRouting Saved_;
+  T Saved_;
 };
-
-// Stands in for the system's conversion from UTF-16 for one test.
-class SystemFromUnicode {
- public:
-  explicit SystemFromUnicode(TSystemFromUnicode Convert) : Saved_(SetSystemFromUnicode(Convert)) {}
-  ~SystemFromUnicode() { SetSystemFromUnicode(Saved_); }
-
- private:
-  TSystemFromUnicode Saved_;
-};
+using Route = Installed<TCodePageRouting, SetCodePageRouting>;
+// Stands in for the system's conversion from UTF-16.
+using SystemFromUnicode = Installed<TSystemFromUnicode, SetSystemFromUnicode>;
 
 // Answers that succeed with nothing but the terminator.
 int NothingWithFlags(std::u16string_view Text, uint32_t CodePage, bool WithFlags,
