@@ -147,13 +147,21 @@ void TLaObjectList::Clear() {
 
 void TLaObjectList::Assign(const TLaObjectList& Source) {
   if (&Source == this) return;
-  Clear();
+  // Clone everything first: a foreign entry or a failing Clone leaves this list as it was,
+  // and the clones made so far are freed with the temporary list.
+  TLaObjectList clones;
+  clones.SetCapacity(Source.Count());
   for (TObject* item : Source) {
     if (item == nullptr)
-      Add(nullptr);
+      clones.Add(nullptr);
     else
-      Add(LaCast<TLaObject>(item).Clone());
+      clones.Add(LaCast<TLaObject>(item).Clone());
   }
+  // With the room reserved, nothing below can fail halfway.
+  SetCapacity(std::max(Count(), clones.Count()));
+  Clear();
+  clones.SetOwnsObjects(false);
+  for (TObject* item : clones) TList::Add(item);
 }
 
 bool TLaObjectList::Equals(const TObject* Other) const {

@@ -122,8 +122,8 @@ class TLaObjectList : public TLaCustomList {
   // Frees owned entries from the last to the first, then empties the list.
   void Clear() override;
   // Clear, then a Clone of each of Source's entries in order (nil stays nil). Entries that
-  // are not TLaObjects raise EInvalidCast. Clones put into a list that does not own its
-  // entries belong to the caller.
+  // are not TLaObjects raise EInvalidCast; that or a failing Clone leaves the list as it
+  // was. Clones put into a list that does not own its entries belong to the caller.
   void Assign(const TLaObjectList& Source);
   // Same count, and at each index both nil or the entries' Equals.
   bool Equals(const TObject* Other) const override;

@@ -24,6 +24,8 @@ void CheckLength(size_t Length) {
 }  // namespace
 
 TMultiLanguage::TMultiLanguage() = default;
+TMultiLanguage::TMultiLanguage(std::unique_ptr<conv::TMLangSession> Session)
+    : Session_(std::move(Session)) {}
 TMultiLanguage::~TMultiLanguage() = default;
 
 conv::TMLangSession* TMultiLanguage::Session() {
@@ -41,8 +43,9 @@ void TMultiLanguage::Fail(int32_t Result, int MessageId) {
 }
 
 void TMultiLanguage::Check(int32_t Result, int MessageId) {
-  // Other codes are accepted: the sizes read back are clamped to the buffer anyway.
-  if (Result == conv::kFail || Result == conv::kFalse) Fail(Result, MessageId);
+  // A failing step leaves the buffer as it was, which is no result; only general failure
+  // gives the service up, though.
+  if (conv::Failed(Result) || Result == conv::kFalse) Fail(Result, MessageId);
 }
 
 // Stateful encodings (ISO-2022 with its escape sequences) can need far more room than the
@@ -52,6 +55,7 @@ void TMultiLanguage::Check(int32_t Result, int MessageId) {
 template <typename TOut, typename TIn, typename TConvert>
 TOut TMultiLanguage::ConvertGrowing(const TIn* Src, uint32_t SrcLength, uint32_t FromCodePage,
                                     uint32_t ToCodePage, uint32_t MinRoom, TConvert Convert) {
+  if (!Available_) throw Exception(LoadResString(res::SCouldNotInitConverter));
   conv::TMLangSession* session = Session();
   Check(session->Initialize(FromCodePage, ToCodePage), res::SCouldNotInitConverter);
   uint32_t src = SrcLength, need = 0;
@@ -96,8 +100,9 @@ std::string TMultiLanguage::FromUnicode(std::u16string_view Text, uint32_t CodeP
 }
 
 void TMultiLanguage::EnumCodePages(const conv::TMLangSession::TCodePageCallback& Callback) {
+  if (!Available_) return;
   const int32_t result = Session()->EnumCodePages(Callback);
-  if (result < 0) Available_ = false;
+  if (conv::Failed(result)) Available_ = false;
 }
 
 TMultiLanguage& MultiLanguage() {

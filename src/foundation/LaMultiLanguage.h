@@ -26,6 +26,10 @@ namespace conv {
 inline constexpr int32_t kOk = 0;
 inline constexpr int32_t kFalse = 1;
 inline constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);
+// Any negative code is a failure (FAILED).
+inline constexpr bool Failed(int32_t Result) {
+  return Result < 0;
+}
 
 // Error codes of the system conversion, as GetLastError reports them.
 inline constexpr uint32_t kErrorInvalidParameter = 87;
@@ -76,10 +80,13 @@ bool SystemIsAlphaNumeric(char16_t C);
 }  // namespace conv
 
 // The MLang wrapper. Any general failure (E_FAIL) of the service sets Available to false for
-// good: later conversions stop trying it.
+// good: later conversions and enumerations stop trying it.
 class TMultiLanguage : public TObject {
  public:
   TMultiLanguage();
+  // Talks to Session instead of the backend's service (tests give answers no real service
+  // gives on demand).
+  explicit TMultiLanguage(std::unique_ptr<conv::TMLangSession> Session);
   ~TMultiLanguage() override;
 
   std::u16string ClassName() const override { return u"TMultiLanguage"; }
@@ -87,12 +94,14 @@ class TMultiLanguage : public TObject {
   bool Available() const { return Available_; }
 
   // Raise Exception "Could not initialize converter", "Could not convert the string" or
-  // "Unknown code page" (string table).
+  // "Unknown code page" (string table) for any failure the service reports. Once Available
+  // is false they raise "Could not initialize converter" without asking the service.
   std::u16string ToUnicode(std::string_view Bytes, uint32_t CodePage);
   std::string FromUnicode(std::u16string_view Text, uint32_t CodePage);
 
   // Calls Callback once for every code page the service knows. A failure sets Available to
-  // false and ends the enumeration without raising.
+  // false and ends the enumeration without raising; once Available is false, it does
+  // nothing.
   void EnumCodePages(const conv::TMLangSession::TCodePageCallback& Callback);
 
  private:

@@ -13,6 +13,7 @@ namespace vx {
 namespace {
 
 TCodePageRouting Routing;
+TSystemFromUnicode SystemFromUnicode = conv::SystemFromUnicode;
 
 bool MLangOnly(uint32_t CodePage) {
   return Routing.MLangOnly != nullptr && Routing.MLangOnly(CodePage);
@@ -52,11 +53,11 @@ std::string PieceFromUnicode(std::u16string_view Piece, uint32_t CodePage) {
     return MultiLanguage().FromUnicode(Piece, CodePage);
   std::string bytes;
   uint32_t error = 0;
+  // The piece is not empty, so a count below 2 (the terminator alone) is no conversion.
+  if (SystemFromUnicode(Piece, CodePage, true, bytes, error) >= 2) return bytes;
   // Some code pages refuse the flags: the second attempt goes without.
-  int count = conv::SystemFromUnicode(Piece, CodePage, true, bytes, error);
-  if (count == 0) count = conv::SystemFromUnicode(Piece, CodePage, false, bytes, error);
-  if (count >= 2) return bytes;
-  if (count == 1) return {};
+  error = 0;
+  if (SystemFromUnicode(Piece, CodePage, false, bytes, error) >= 2) return bytes;
   if (MLangFallback(CodePage) && MultiLanguage().Available())
     return MultiLanguage().FromUnicode(Piece, CodePage);
   if (error != 0)
@@ -82,6 +83,10 @@ class TDotSeparator {
 
 TCodePageRouting SetCodePageRouting(TCodePageRouting Value) {
   return std::exchange(Routing, Value);
+}
+
+TSystemFromUnicode SetSystemFromUnicode(TSystemFromUnicode Convert) {
+  return std::exchange(SystemFromUnicode, Convert ? Convert : conv::SystemFromUnicode);
 }
 
 std::u16string TLaString::ToUnicode(std::string_view Bytes, uint32_t CodePage) {

@@ -24,6 +24,13 @@ struct TCodePageRouting {
 // Installs the answers; returns the previous ones. Null members answer no.
 TCodePageRouting SetCodePageRouting(TCodePageRouting Routing);
 
+// The system's conversion from UTF-16 as FromUnicode calls it (conv::SystemFromUnicode).
+// Tests replace it to reach answers no real code page gives on demand; null puts the
+// system's back. Returns the previous one.
+using TSystemFromUnicode = int (*)(std::u16string_view Text, uint32_t CodePage, bool WithFlags,
+                                   std::string& Bytes, uint32_t& Error);
+TSystemFromUnicode SetSystemFromUnicode(TSystemFromUnicode Convert);
+
 class TLaString : public TObject {
  public:
   TLaString() = default;
@@ -38,7 +45,8 @@ class TLaString : public TObject {
   // the system cannot convert give the empty piece, never an error; MLang-only code pages
   // raise MLang's errors.
   static std::u16string ToUnicode(std::string_view Bytes, uint32_t CodePage);
-  // UTF-16 to bytes of CodePage, U+0000 kept as zero bytes. Raises Exception
+  // UTF-16 to bytes of CodePage, U+0000 kept as zero bytes. A system conversion that gives
+  // nothing for a non-empty piece has failed like one that refuses. Raises Exception
   // "WideCharToMultiByte failed: %d" (or without the code) when no conversion succeeds.
   static std::string FromUnicode(std::u16string_view Text, uint32_t CodePage);
 

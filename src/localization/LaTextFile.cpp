@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "foundation/LaString.h"
 #include "localization/LaCodePages.h"
@@ -89,6 +90,13 @@ TLaTextFile::TLaTextFile(const std::u16string& FileName) {
 }
 
 TLaTextFile::~TLaTextFile() {
+  // An exception that arrived after Rewrite left the text incomplete: the target stays as
+  // it was. One already in flight at Rewrite does not count, or a writer used during
+  // unwinding could never commit.
+  if (Writer_ && std::uncaught_exceptions() > UncaughtAtRewrite_) {
+    DiscardWriter();
+    return;
+  }
   try {
     Close();
   } catch (...) {
@@ -149,6 +157,7 @@ void TLaTextFile::Rewrite(const std::u16string& FileName) {
   Attach(writer, std::move(stream));
   Writer_ = writer;
   TempFileName_ = tempName;
+  UncaughtAtRewrite_ = std::uncaught_exceptions();
   switch (Encoding_) {
     case teUtf8:
       WriteBytes("\xEF\xBB\xBF", 3);
@@ -232,10 +241,11 @@ std::u16string TLaTextFile::GetLineBreak() const {
 bool TLaTextFile::Fill() {
   if (!Stream_ || Writer_ || StreamEnded_) return false;
   const int unread = BufferLen_ - BufferPos_;
-  if (unread > 0 && BufferPos_ > 0) std::memmove(Buffer_, Buffer_ + BufferPos_, unread);
+  if (unread > 0 && BufferPos_ > 0)
+    std::memmove(Buffer_.data(), Buffer_.data() + BufferPos_, unread);
   BufferPos_ = 0;
   BufferLen_ = unread;
-  const int64_t got = Stream_->Read(Buffer_ + BufferLen_, kBufferSize - BufferLen_);
+  const int64_t got = Stream_->Read(Buffer_.data() + BufferLen_, BufferRoom());
   if (got <= 0) {
     StreamEnded_ = true;
     return false;
@@ -245,11 +255,11 @@ bool TLaTextFile::Fill() {
     FirstFill_ = false;
     // A mark may arrive in pieces from a slow stream: gather its three bytes first.
     while (BufferLen_ < 3 && !StreamEnded_) {
-      const int64_t more = Stream_->Read(Buffer_ + BufferLen_, kBufferSize - BufferLen_);
+      const int64_t more = Stream_->Read(Buffer_.data() + BufferLen_, BufferRoom());
       if (more <= 0) StreamEnded_ = true;
       else BufferLen_ += static_cast<int>(more);
     }
-    const uint8_t* b = Buffer_;
+    const uint8_t* b = Buffer_.data();
     int skip = -1;
     if (BufferLen_ >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
       Encoding_ = teUtf8;
@@ -276,8 +286,12 @@ bool TLaTextFile::Fill() {
   return BufferLen_ > BufferPos_;
 }
 
-// True when Count unread bytes are in the buffer, refilling as needed.
+// True when Count unread bytes are in the buffer, refilling as needed. Looking further ahead
+// than the buffer holds makes it grow: a refill that had no room to read into would take
+// the full buffer for the end of the input.
 bool TLaTextFile::Available(int Count) {
+  if (Count > static_cast<int>(Buffer_.size()))
+    Buffer_.resize((static_cast<size_t>(Count) + kBufferSize - 1) / kBufferSize * kBufferSize);
   while (BufferLen_ - BufferPos_ < Count) {
     if (!Fill()) return BufferLen_ - BufferPos_ >= Count;
   }
@@ -343,8 +357,8 @@ std::u16string TLaTextFile::ReadLine(char16_t Delimiter) {
     if (!wide && Delimiter == 0) {
       // Fast path for 8-bit input: take the run up to the next line break at once.
       if (!Available(1)) break;
-      const uint8_t* begin = Buffer_ + BufferPos_;
-      const uint8_t* end = Buffer_ + BufferLen_;
+      const uint8_t* begin = Buffer_.data() + BufferPos_;
+      const uint8_t* end = Buffer_.data() + BufferLen_;
       const uint8_t* p = begin;
       while (p != end && *p != kCR && *p != kLF) ++p;
       bytes.append(reinterpret_cast<const char*>(begin), p - begin);
@@ -397,10 +411,9 @@ char16_t TLaTextFile::PeekChar(int N) {
   for (int i = 0;; ++i) {
     if (!Available(offset + 1)) return 0;
     const int length = CharLength(offset);
-    // Refilling moves the unread bytes to the front, so a character never straddles it.
     if (!Available(offset + length)) return 0;
     if (i == N) {
-      const char* p = reinterpret_cast<const char*>(Buffer_ + BufferPos_ + offset);
+      const char* p = reinterpret_cast<const char*>(Buffer_.data() + BufferPos_ + offset);
       if (Encoding_ == teUtf16LE || Encoding_ == teUtf16BE) {
         const uint8_t a = static_cast<uint8_t>(p[0]), b = static_cast<uint8_t>(p[1]);
         return static_cast<char16_t>(Encoding_ == teUtf16LE ? (a | (b << 8)) : ((a << 8) | b));
@@ -415,7 +428,6 @@ char16_t TLaTextFile::PeekChar(int N) {
       return text.empty() ? char16_t(0) : text[0];
     }
     offset += length;
-    if (offset >= kBufferSize) return 0;
   }
 }
 

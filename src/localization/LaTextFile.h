@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "localization/LaUtils.h"
 #include "rtl/Classes.h"
@@ -43,7 +44,8 @@ class TLaTextFile : public TObject {
   // Opens FileName for reading at once.
   explicit TLaTextFile(const std::u16string& FileName);
   // Closes; a failure to replace the target is swallowed here (call Close to see it), and
-  // the temporary file is removed.
+  // the temporary file is removed. Left by an exception raised after Rewrite, it discards
+  // the written text instead and the target stays untouched.
   ~TLaTextFile() override;
   TLaTextFile(const TLaTextFile&) = delete;
   TLaTextFile& operator=(const TLaTextFile&) = delete;
@@ -100,6 +102,7 @@ class TLaTextFile : public TObject {
   void Attach(TStream* Stream, std::unique_ptr<TStream> Owned);
   bool Fill();
   bool Available(int Count);
+  int BufferRoom() const { return static_cast<int>(Buffer_.size()) - BufferLen_; }
   bool PeekUnit(uint32_t& Unit);
   void SkipUnit();
   int CharLength(int Offset) const;
@@ -116,6 +119,7 @@ class TLaTextFile : public TObject {
   TStream* Stream_ = nullptr;
   std::unique_ptr<TStream> OwnedStream_;
   textfile::TCommitStream* Writer_ = nullptr;  // Stream_ while writing
+  int UncaughtAtRewrite_ = 0;                  // exceptions in flight when Rewrite ran
   int64_t Size_ = 0;
   bool FirstFill_ = false;
   bool EncodingDetected_ = false;
@@ -124,7 +128,8 @@ class TLaTextFile : public TObject {
   TLaLineBreaks LineBreaks_;
 
   static constexpr int kBufferSize = 256;
-  uint8_t Buffer_[kBufferSize];
+  // kBufferSize bytes; grows when PeekChar looks further ahead than it holds.
+  std::vector<uint8_t> Buffer_ = std::vector<uint8_t>(kBufferSize);
   int BufferPos_ = 0;
   int BufferLen_ = 0;
   bool StreamEnded_ = false;

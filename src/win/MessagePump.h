@@ -4,9 +4,11 @@
 namespace vx {
 
 // Takes pending messages of the calling thread from its queue, translates and dispatches
-// them. Stops after the first message when OnlyOne is true, after an Escape key press, or
-// when the queue is empty. True when one of the messages was a key-down of Escape: callers
-// take that as a request to cancel.
-bool ProcessMessages(bool OnlyOne);
+// them. Stops after the first message when OnlyOne is true, after an Escape key press, at
+// the quit message, or when the queue is empty. True when one of the messages was a
+// key-down of Escape or the quit message: callers take either as a request to cancel.
+// The quit message is posted again with its exit code, so that the main loop still ends;
+// Quit (when given) tells whether it was met.
+bool ProcessMessages(bool OnlyOne, bool* Quit = nullptr);
 
 }  // namespace vx

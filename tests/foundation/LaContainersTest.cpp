@@ -50,6 +50,16 @@ class TContTestItem : public TLaObject {
 std::vector<int>* TContTestItem::Destroyed = nullptr;
 VX_LA_REGISTER(TContTestItem);
 
+// An entry whose Clone fails: copying into the new instance raises.
+class TUncopyableItem : public TContTestItem {
+  VX_LA_CLASS(TUncopyableItem, TContTestItem)
+
+ public:
+  using TContTestItem::TContTestItem;
+  void Assign(const TPersistent*) override { throw Exception(u"Cannot copy"); }
+};
+VX_LA_REGISTER(TUncopyableItem);
+
 namespace {
 
 // Records destructions for the scope of one test.
@@ -299,6 +309,31 @@ TEST(LaObjectList, AssignClonesAndKeepsNils) {
   TLaObjectList foreign;
   foreign.Add(new TPlain);
   EXPECT_THROW(copy.Assign(foreign), EInvalidCast);
+}
+
+TEST(LaObjectList, FailedAssignLeavesTheTargetAsItWas) {
+  struct Case {
+    const char* Name;
+    std::function<TObject*()> Bad;
+  };
+  const Case cases[] = {
+      {"foreign entry", [] { return new TPlain; }},
+      {"failing clone", [] { return new TUncopyableItem(4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Destructions log;
+    TLaObjectList source;
+    Fill(source, {1, 2});
+    source.Add(c.Bad());
+    Fill(source, {3});
+    TLaObjectList target;
+    Fill(target, {7, 8});
+    EXPECT_THROW(target.Assign(source), Exception);
+    EXPECT_EQ(Keys(target), (std::vector<int>{7, 8}));
+    EXPECT_EQ(std::count_if(log.Keys.begin(), log.Keys.end(), [](int k) { return k >= 7; }), 0)
+        << "no entry of the target was freed";
+  }
 }
 
 TEST(LaObjectList, Equality) {

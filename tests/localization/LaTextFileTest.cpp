@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "common/TempDirTest.h"
 #include "rtl/SysUtils.h"
@@ -161,6 +162,56 @@ TEST_F(TextFileTest, PeekCharLooksAheadWithoutConsuming) {
   EXPECT_EQ(sjis.PeekChar(1), u'a');
 }
 
+TEST_F(TextFileTest, PeekCharReachesPastTheBuffer) {
+  // Fillers, then one character starting at byte Offset, then 100 other fillers: looking at
+  // that character needs more bytes than one buffer holds, and must still leave the whole
+  // input readable.
+  struct Case {
+    const char* Name;
+    TLaTextEncoding Encoding;
+    uint32_t CodePage;
+    std::string Mark, Filler, Char, After;
+    char16_t Peeked;
+  };
+  const Case cases[] = {
+      {"utf-8 two bytes", teUtf8, 0, "", "x", "\xC3\xA4", "y", u'\u00E4'},
+      {"utf-8 three bytes", teUtf8, 0, "\xEF\xBB\xBF", "x", "\xE2\x82\xAC", "y", u'\u20AC'},
+      {"utf-16le", teAnsi, 0, "\xFF\xFE", std::string("x\0", 2), "\xAC\x20", std::string("y\0", 2),
+       u'\u20AC'},
+      {"utf-16be", teUtf16BE, 0, "", std::string("\0x", 2), "\x20\xAC", std::string("\0y", 2),
+       u'\u20AC'},
+      {"shift-jis", teAnsi, 932, "", "x", "\x93\xFA", "y", u'\u65E5'},
+      {"single byte", teAnsi, 1252, "", "x", "\xE4", "y", u'\u00E4'},
+  };
+  for (const Case& c : cases) {
+    for (size_t offset = 250; offset <= 260; ++offset) {
+      if ((offset - c.Mark.size()) % c.Filler.size() != 0) continue;
+      const int before = static_cast<int>((offset - c.Mark.size()) / c.Filler.size());
+      SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(offset));
+      std::string bytes = c.Mark;
+      for (int i = 0; i < before; ++i) bytes += c.Filler;
+      bytes += c.Char;
+      for (int i = 0; i < 100; ++i) bytes += c.After;
+      Put("in.txt", bytes);
+      TLaTextFile file;
+      file.SetEncoding(c.Encoding);
+      file.SetCodePage(c.CodePage);
+      file.Open(PathOf("in.txt"));
+      EXPECT_EQ(file.PeekChar(before), c.Peeked);
+      const int last = before + 100;
+      EXPECT_EQ(file.PeekChar(last), u'y');
+      EXPECT_EQ(file.PeekChar(last + 1), u'\0') << "the end";
+      std::u16string expected(static_cast<size_t>(before), u'x');
+      expected += c.Peeked;
+      expected += std::u16string(100, u'y');
+      std::u16string line;
+      EXPECT_NO_THROW(line = file.ReadLine());
+      EXPECT_EQ(line, expected);
+      EXPECT_TRUE(file.Eof());
+    }
+  }
+}
+
 TEST_F(TextFileTest, WritesEveryEncodingWithItsMark) {
   struct Case {
     TLaTextEncoding Encoding;
@@ -244,6 +295,46 @@ TEST_F(TextFileTest, FailedReplaceLeavesTargetAndRemovesTemporaryFile) {
   }
   EXPECT_TRUE(fs::is_directory(Dir / "target.txt" / "inner"));
   EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(TextFileTest, WriterLeftByAnExceptionKeepsTheTarget) {
+  struct Case {
+    const char* Name;
+    TLaTextEncoding Encoding;
+    uint32_t CodePage;
+    bool FileRaises;  // the file's own conversion fails, else the caller raises
+  };
+  const Case cases[] = {
+      {"ansi", teAnsi, 1252, false},
+      {"utf-8", teUtf8, 0, false},
+      {"utf-16le", teUtf16LE, 0, false},
+      {"utf-16be", teUtf16BE, 0, false},
+      {"unconvertible text", teAnsi, 12345, true},
+  };
+  const std::string old = "old 1\r\nold 2\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Put("target.txt", old);
+    try {
+      TLaTextFile file;
+      file.SetEncoding(c.Encoding);
+      file.SetCodePage(c.CodePage);
+      file.Rewrite(PathOf("target.txt"));
+      if (!c.FileRaises) file.WriteLine(u"new");
+      file.WriteLine(u"more");
+      if (!c.FileRaises) throw std::runtime_error("caller gives up");
+      ADD_FAILURE() << "the conversion did not raise";
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(Get("target.txt"), old);
+    EXPECT_EQ(FileCount(), 1u) << "no temporary file left";
+  }
+  {
+    TLaTextFile file;
+    file.Rewrite(PathOf("target.txt"));
+    file.WriteLine(u"new");
+  }
+  EXPECT_EQ(Get("target.txt"), "new\r\n") << "a normal scope exit commits";
 }
 
 TEST_F(TextFileTest, RewriteCreatesMissingDirectories) {

@@ -54,5 +54,26 @@ TEST_F(MessagePumpTest, StopsAtEscapeLeavingTheRest) {
   EXPECT_TRUE(Pending(WM_USER + 1));
 }
 
+TEST_F(MessagePumpTest, QuitIsPostedAgainAndReported) {
+  for (const bool onlyOne : {true, false}) {
+    SCOPED_TRACE(onlyOne ? "only one" : "all");
+    Post(WM_USER);
+    PostQuitMessage(7);
+    bool quit = false;
+    if (onlyOne) {
+      EXPECT_FALSE(ProcessMessages(true, &quit)) << "the message before the quit";
+      EXPECT_FALSE(quit);
+    }
+    EXPECT_TRUE(ProcessMessages(onlyOne, &quit)) << "a quit stops the work too";
+    EXPECT_TRUE(quit);
+    // The main loop sees it and ends with the same exit code.
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_FALSE(ProcessMessages(onlyOne, &quit)) << "one quit, reported once";
+    EXPECT_FALSE(quit);
+  }
+}
+
 }  // namespace
 }  // namespace vx
