@@ -18,7 +18,8 @@ TEST(ZipDamageTest, UnsafeNamesAreRefusedBeforeAnythingOfTheEntryIsWritten) {
   const char* names[] = {
       "../evil.txt",     "a/../../evil.txt", "..\\evil.txt", "/tmp/evil.txt", "\\\\srv\\s\\e",
       "\\\\?\\C:\\evil", "C:evil.txt",       "C:\\evil.txt", "ok.txt:ads",    "CON",
-      "dir/nul.txt",     "lpt1.log",         "com9"};
+      "dir/nul.txt",     "lpt1.log",         "com9",         "com0.txt",      "foo.",
+      "dir /x"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     TScratchDir dir;
