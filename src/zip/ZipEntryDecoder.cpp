@@ -101,6 +101,8 @@ TZipEntryDecoder::TResult TZipEntryDecoder::Begin(const TLaZipEntry& Entry,
       Entry.LocalHeaderOffset + kLocalSize + ZipGet16(local + 26) + ZipGet16(local + 28);
   if (dataStart > DataEnd_ || DataEnd_ - dataStart < Entry.CompressedSize)
     Fail(res::SZipReasonOutOfRange);
+  if (dataStart > Entry.DataLimit || Entry.DataLimit - dataStart < Entry.CompressedSize)
+    Fail(res::SZipReasonOverlap);
 
   auto unsupportedEncryption = [&] {
     throw EZipError(

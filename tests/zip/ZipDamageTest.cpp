@@ -87,6 +87,30 @@ TEST(ZipDamageTest, DamagedArchivesRaiseClearErrors) {
        true, "outside the archive"},
       {"local header offset past the end",
        [](std::string& z) { Set32(z, Central(z, 1) + 42, 0x100000); }, true, "outside the archive"},
+      {"end record counts more entries than there are",
+       [](std::string& z) {
+         Set16(z, EndRecord(z) + 8, 3);
+         Set16(z, EndRecord(z) + 10, 3);
+       },
+       true, "declares 3 entries"},
+      {"end record counts fewer entries than there are",
+       [](std::string& z) {
+         Set16(z, EndRecord(z) + 8, 1);
+         Set16(z, EndRecord(z) + 10, 1);
+       },
+       true, "declares 1 entries"},
+      {"entries on this disk differ from the total",
+       [](std::string& z) { Set16(z, EndRecord(z) + 10, 3); }, true, "declares 3 entries"},
+      {"two entries at one local header", [](std::string& z) { Set32(z, Central(z, 1) + 42, 0); },
+       true, "overlap"},
+      {"stored data running over the next local header",
+       [](std::string& z) {
+         Set32(z, Central(z, 0) + 20, 20);
+         Set32(z, Central(z, 0) + 24, 20);
+       },
+       true, "overlap"},
+      {"local extra field pushing the data into the next entry",
+       [](std::string& z) { Set16(z, 28, 4); }, false, "overlap"},
       {"bad local header", [](std::string& z) { z[1] = 'X'; }, false, "local header"},
       {"CRC error", [](std::string& z) { z[35] ^= 1; }, false, "CRC error"},
       {"deflate data garbled",
@@ -142,9 +166,16 @@ TEST(ZipDamageTest, Zip64RecordsAreReadAndCheckedAndPrefixedDataIsSkipped) {
       },
       // ZIP64 extra field too short for the values it must hold.
       [](std::string& z) { Set16(z, Central(z, 0) + 46 + 5 + 2, 8); },
+      // ZIP64 end record counting an entry more than there are (on this disk and in all).
+      [](std::string& z) {
+        const size_t rec = z.rfind("PK\x06\x06");
+        Set32(z, rec + 24, 3);
+        Set32(z, rec + 32, 3);
+      },
   };
-  const char* texts[] = {"ZIP64 end of central directory", "ZIP64 extra field"};
-  for (int i = 0; i < 2; ++i) {
+  const char* texts[] = {"ZIP64 end of central directory", "ZIP64 extra field",
+                         "declares 3 entries"};
+  for (int i = 0; i < 3; ++i) {
     std::string zip = good;
     spoils[i](zip);
     TReadOnlyMemoryStream stream(zip.data(), static_cast<int64_t>(zip.size()));
