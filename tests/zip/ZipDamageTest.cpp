@@ -203,29 +203,116 @@ TEST(ZipDamageTest, AFailedEntryLeavesNothingAndKeepsTheOldFile) {
   EXPECT_EQ(ReadFileBytes(dir.Path() / "a.txt"), "old");
 }
 
-TEST(ZipDamageTest, AesEntriesThatFailAuthenticationGoToTheBadPasswordPath) {
-  // Spoil the ciphertext or the authentication code of hello.txt (the last entry): with the
-  // right password the verifier passes and only the code can tell.
-  std::string zip = Fixture("7z_aes256.zip");
-  const size_t local = zip.rfind("PK\x03\x04");
-  const size_t data = local + 30 + 9 + 11 + 16 + 2;  // name, AES extra, salt, verifier
-  for (size_t at : {data, data + 14 + 9}) {
-    std::string spoiled = zip;
-    spoiled[at] ^= 0x40;
+struct TAcceptedDamage {
+  const char* File;
+  const char* Entry;
+  int64_t At;  // the byte of its stored data to spoil; negative: from the end
+  const char* Text;
+};
+
+TEST(ZipDamageTest, DamageAfterTheAcceptedPasswordCheckIsNotAWrongPassword) {
+  const TAcceptedDamage cases[] = {
+      // AES-256: 16 bytes of salt and the verifier come first, the authentication code last.
+      {"7z_aes256.zip", "hello.txt", 18, "authentication code"},
+      {"7z_aes256.zip", "hello.txt", -1, "authentication code"},
+      // The traditional scheme, once an earlier entry proved the password: hello.txt there,
+      // dir/sub/data.bin here. The 12-byte header with the check byte stays intact.
+      {"infozip_zipcrypto.zip", "dir/sub/data.bin", 12 + 100, "is damaged: its"},
+      {"7z_zipcrypto.zip", "hello.txt", 12 + 5, "CRC error"},
+  };
+  for (const TAcceptedDamage& c : cases) {
+    SCOPED_TRACE(std::string(c.File) + " " + c.Entry + " " + std::to_string(c.At));
+    std::string zip = Fixture(c.File);
+    const TStoredData data = StoredData(zip, c.Entry);
+    zip[data.Offset + static_cast<size_t>(c.At < 0 ? data.Size + c.At : c.At)] ^= 0x40;
     TScratchDir dir;
-    TReadOnlyMemoryStream stream(spoiled.data(), static_cast<int64_t>(spoiled.size()));
+    TReadOnlyMemoryStream stream(zip.data(), static_cast<int64_t>(zip.size()));
     TLaZipReader r;
-    r.Open(stream, u"aes.zip");
+    r.Open(stream, u"encrypted.zip");
     r.DestDir = dir.U16();
     r.Password = "secret";
-    std::vector<int64_t> asked;
-    r.OnBadPassword = [&](int64_t index, std::string&) { asked.push_back(index); };
-    EXPECT_EQ(r.UnZip(), 2);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(r.Entries()[static_cast<size_t>(asked[0])].FileName, u"hello.txt");
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "hello.txt"));
-    EXPECT_EQ(dir.Listing(),
-              (std::vector<std::string>{"dir", "dir/empty.txt", "dir/sub", "dir/sub/data.bin"}));
+    int asked = 0;
+    r.OnBadPassword = [&](int64_t, std::string&) { ++asked; };
+    try {
+      r.UnZip();
+      ADD_FAILURE() << "no error";
+    } catch (const EZipError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(std::string("\"") + c.Entry + "\" of the ZIP archive \"encrypted.zip\""),
+                std::string::npos)
+          << what;
+      EXPECT_NE(what.find(c.Text), std::string::npos) << what;
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / c.Entry));
+    for (const std::string& name : dir.Listing()) EXPECT_EQ(name.find("vxzip"), std::string::npos);
+  }
+}
+
+struct TUnprovenCase {
+  const char* What;
+  const char* File;
+  const char* Spoiled;  // entry whose data is spoiled after the check byte, or nullptr
+  std::string Password;
+  std::vector<std::string> Answers;  // what the handler answers in turn; then it keeps it
+  int64_t Written;                   // -1: UnZip raises an error with Text
+  const char* Text;
+  std::vector<std::string> Offered;
+};
+
+TEST(ZipDamageTest, TraditionalFailuresAreAWrongPasswordUntilThePasswordIsProven) {
+  // The traditional check is one byte: wrong71 passes it for hello.txt of
+  // infozip_zipcrypto.zip, wrong18186 for dir/empty.txt and dir/sub/data.bin of
+  // 7z_zipcrypto.zip.
+  const TUnprovenCase cases[] = {
+      {"a wrong password passing the check byte is asked about",
+       "infozip_zipcrypto.zip",
+       nullptr,
+       "wrong71",
+       {"secret"},
+       3,
+       "",
+       {"wrong71"}},
+      {"an empty entry proves no password",
+       "7z_zipcrypto.zip",
+       nullptr,
+       "wrong18186",
+       {"secret"},
+       3,
+       "",
+       {"wrong18186"}},
+      {"a password kept when asked again is taken as right",
+       "infozip_zipcrypto.zip",
+       "hello.txt",
+       "secret",
+       {},
+       -1,
+       "\"hello.txt\" of the ZIP archive \"encrypted.zip\" is damaged: CRC error",
+       {"secret"}},
+  };
+  for (const TUnprovenCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string zip = Fixture(c.File);
+    if (c.Spoiled != nullptr) zip[StoredData(zip, c.Spoiled).Offset + 12 + 3] ^= 0x40;
+    TScratchDir dir;
+    TReadOnlyMemoryStream stream(zip.data(), static_cast<int64_t>(zip.size()));
+    TLaZipReader r;
+    r.Open(stream, u"encrypted.zip");
+    r.DestDir = dir.U16();
+    r.Password = c.Password;
+    std::vector<std::string> offered;
+    r.OnBadPassword = [&](int64_t, std::string& password) {
+      offered.push_back(password);
+      if (offered.size() <= c.Answers.size()) password = c.Answers[offered.size() - 1];
+    };
+    try {
+      EXPECT_EQ(r.UnZip(), c.Written);
+      EXPECT_EQ(ReadFileBytes(dir.Path() / "dir" / "sub" / "data.bin"), DataBin());
+    } catch (const EZipError& e) {
+      EXPECT_EQ(c.Written, -1) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.Text), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(offered, c.Offered);
   }
 }
 
