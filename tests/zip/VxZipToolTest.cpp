@@ -91,33 +91,40 @@ TEST(VxZipToolTest, RefusesDamagedAndHostileArchivesNamingWhatIsWrong) {
     std::string Zip;
     const char* Command;
     std::vector<const char*> Texts;  // in the message, after the archive's path
+    const char* Refused;             // the file of the refused entry, which must not appear
   };
   const TCase cases[] = {
       {"entry missing from the directory",
        missingEntry,
        "test",
        {"is damaged: its end of central directory record declares 3 entries, but its central "
-        "directory holds 2"}},
+        "directory holds 2"},
+       nullptr},
       {"entries sharing their data",
        OverlappingEntries(),
        "extract",
-       {"\"f1\"", "is damaged: its data overlaps another entry's"}},
+       {"\"f1\"", "is damaged: its data overlaps another entry's"},
+       "f1"},
       {"AES entry damaged, right password",
        SpoiledFixture("7z_aes256.zip", "hello.txt", 16 + 2 + 3),
        "extract",
-       {"\"hello.txt\"", "is damaged: its authentication code does not match"}},
+       {"\"hello.txt\"", "is damaged: its authentication code does not match"},
+       "hello.txt"},
       {"traditional entry damaged after the password was proven",
        SpoiledFixture("infozip_zipcrypto.zip", "dir/sub/data.bin", 12 + 100),
        "test",
-       {"\"dir/sub/data.bin\"", "is damaged: its"}},
+       {"\"dir/sub/data.bin\"", "is damaged: its"},
+       nullptr},
       {"device name with a superscript digit",
        BuildZip({{"COM\xfd.txt", "x"}}),
        "extract",
-       {"\"COM\xc2\xb2.txt\"", "reserved device name"}},
+       {"\"COM\xc2\xb2.txt\"", "reserved device name"},
+       nullptr},
       {"name ending in a dot",
        BuildZip({{"dir/foo.", "x"}}),
        "extract",
-       {"\"dir/foo.\"", "ends with a dot or a blank"}},
+       {"\"dir/foo.\"", "ends with a dot or a blank"},
+       "dir"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -134,9 +141,9 @@ TEST(VxZipToolTest, RefusesDamagedAndHostileArchivesNamingWhatIsWrong) {
     EXPECT_NE(r.Err.find(ToUtf8(archive.u16string())), std::string::npos) << r.Err;
     for (const char* text : c.Texts) EXPECT_NE(r.Err.find(text), std::string::npos) << r.Err;
     EXPECT_EQ(r.Err.find("password"), std::string::npos) << r.Err;
-    // Nothing of a refused entry is written (the AES archive's other entries come first).
-    EXPECT_FALSE(std::filesystem::exists(out / "hello.txt"));
-    EXPECT_FALSE(std::filesystem::exists(out / "f1"));
+    if (c.Refused != nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(out / c.Refused));
+    }
   }
 }
 
