@@ -57,6 +57,14 @@ int64_t EntryTime(const TLaZipEntry& e) {
   return e.HasUtcTime ? e.UtcTime : zipfs::DosDateTimeToUtc(e.DosDate, e.DosTime);
 }
 
+// Whether decoding the encrypted entry E proved the password: AES checks it with the
+// authentication code; the traditional scheme only through the CRC, which says nothing about
+// fewer data bytes than it has (an empty entry passes with any password that passes the
+// check byte).
+bool ProvesPassword(const TLaZipEntry& e) {
+  return e.IsEncrypted() && (e.Method == zmAes || e.CompressedSize - e.EncryptionOverhead() >= 4);
+}
+
 std::u16string DirectoryPart(const std::u16string& path) {
   const size_t delim = path.find_last_of(u"/\\");
   return delim == std::u16string::npos ? std::u16string() : path.substr(0, delim);
@@ -73,6 +81,7 @@ void TLaZipReader::Open(TStream& Stream, std::u16string ArchiveName) {
   OwnedStream_.reset();
   Stream_ = nullptr;
   ArchiveName_ = std::move(ArchiveName);
+  ProvenPassword_.reset();
   Directory_ = ReadZipDirectory(Stream, ArchiveName_);
   Stream_ = &Stream;
   Decoder_ = std::make_unique<TZipEntryDecoder>(Stream, Directory_.DataEnd, ArchiveName_);
@@ -114,23 +123,42 @@ TLaZipReader::TOutcome TLaZipReader::Decode(int64_t Index,
     Progress.Within(consumed);
     return OnCheckAbort && OnCheckAbort();
   };
+  // Wrong password or damage? Once the password check accepted the password, a failure of
+  // the data is damage, which the decoder raises, naming the entry. AES has a two-byte
+  // verifier and then the authentication code, so there is no doubt. The traditional scheme
+  // checks one byte, which a wrong password passes one time in 256: a failure after it
+  // counts as damage only when the password is proven, that is when it decoded an earlier
+  // entry of this archive (ProvesPassword), or when the handler, asked about this entry,
+  // kept the same non-empty password (a cancelled dialog gives an empty one). Until then
+  // the failure goes to the bad-password path like a refused check.
+  bool proven = ProvenPassword_ == Password;
   for (;;) {
+    bool checkPassed = false;
     TZipEntryDecoder::TResult result = Decoder_->Begin(e, Password);
     if (result == TZipEntryDecoder::TResult::Done) {
-      result = Decoder_->Run(Sink, progress);
-      if (result == TZipEntryDecoder::TResult::Done) return TOutcome::Written;
+      checkPassed = true;
+      result = Decoder_->Run(Sink, progress, proven);
+      if (result == TZipEntryDecoder::TResult::Done) {
+        if (ProvesPassword(e)) ProvenPassword_ = Password;
+        return TOutcome::Written;
+      }
       if (result == TZipEntryDecoder::TResult::Aborted) return TOutcome::Aborted;
       Discard();
     }
     std::string newPassword = Password;
     if (OnBadPassword) OnBadPassword(Index, newPassword);
     if (newPassword == Password) {
+      if (checkPassed && OnBadPassword && !Password.empty()) {
+        proven = true;  // decoded again, the failure is raised as damage
+        continue;
+      }
       if (FailOnBadPassword) {
         throw EZipError(Format(LoadResString(res::SZipWrongPassword), {ArchiveName_, e.FileName}));
       }
       return TOutcome::Skipped;
     }
     Password = std::move(newPassword);
+    proven = ProvenPassword_ == Password;
   }
 }
 

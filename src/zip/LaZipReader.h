@@ -7,7 +7,10 @@
 //                      path (which the handler may change) and Skip;
 //   OnBadPassword      when the password in use (initially Password) cannot decrypt the
 //                      entry; a changed password is tried and kept for later entries, an
-//                      unchanged one skips the entry;
+//                      unchanged one skips the entry. Data that fails after the password
+//                      check accepted the password is damage, raised as EZipError naming
+//                      the entry (for the traditional scheme's one-byte check only once the
+//                      password is proven, see Decode);
 //   OnCreateFile       once the entry will be written (not skipped, not kept by the
 //                      overwrite rules, password accepted), before its directories and
 //                      its file are made (again after a password that turned out wrong);
@@ -22,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,9 @@ class TLaZipReader {
   TStream* Stream_ = nullptr;
   std::u16string ArchiveName_;
   TZipDirectory Directory_;
+  // The password that decoded an encrypted entry of this archive, data and check values
+  // included: failures under it are damage, never a wrong password.
+  std::optional<std::string> ProvenPassword_;
 };
 
 // True when Stream, read from its start, holds exactly the uncompressed data of Entry (its

@@ -193,6 +193,27 @@ void CheckSizes(const TLaZipEntry& e, uint64_t dataEnd, const std::u16string& ar
   }
 }
 
+// Gives every entry the start of the next local header (or of the central directory) as its
+// limit, and refuses entries whose header and data cannot end before it. The full check,
+// with the local header's own name and extra lengths, is made when the entry is decoded.
+void SetDataLimits(std::vector<TLaZipEntry>& entries, uint64_t dataEnd,
+                   const std::u16string& archive) {
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return entries[a].LocalHeaderOffset < entries[b].LocalHeaderOffset;
+  });
+  for (size_t i = 0; i < order.size(); ++i) {
+    TLaZipEntry& e = entries[order[i]];
+    e.DataLimit = i + 1 < order.size() ? entries[order[i + 1]].LocalHeaderOffset : dataEnd;
+    // CheckSizes made sure that this sum stays below dataEnd.
+    if (e.LocalHeaderOffset + kLocalSize + e.CompressedSize > e.DataLimit) {
+      FailEntry(res::SZipReasonOverlap, archive,
+                entries[std::max(order[i], order[i + 1])].FileName);
+    }
+  }
+}
+
 }  // namespace
 
 bool TLaZipEntry::IsDirectory() const {
@@ -279,6 +300,10 @@ TZipDirectory ReadZipDirectory(TStream& Stream, const std::u16string& ArchiveNam
   uint32_t directoryDisk = ZipGet16(end + 6);
   uint64_t directorySize = ZipGet32(end + 12);
   uint64_t directoryOffset = ZipGet32(end + 16);
+  // The entries on this disk and in all; the 16-bit fields of writers without ZIP64 wrap.
+  uint64_t diskEntries = ZipGet16(end + 8);
+  uint64_t totalEntries = ZipGet16(end + 10);
+  uint64_t countMask = 0xFFFF;
   // The record that follows the central directory: the end record or the ZIP64 one.
   uint64_t afterDirectory = endPos;
 
@@ -307,6 +332,9 @@ TZipDirectory ReadZipDirectory(TStream& Stream, const std::u16string& ArchiveNam
     directoryDisk = ZipGet32(record + 20);
     directorySize = ZipGet64(record + 40);
     directoryOffset = ZipGet64(record + 48);
+    diskEntries = ZipGet64(record + 24);
+    totalEntries = ZipGet64(record + 32);
+    countMask = UINT64_MAX;
     afterDirectory = recordPos;
   }
   if (disk != 0 || directoryDisk != 0) FailArchive(res::SZipSpanned, ArchiveName);
@@ -352,6 +380,13 @@ TZipDirectory ReadZipDirectory(TStream& Stream, const std::u16string& ArchiveNam
     CheckSizes(e, directoryStart, ArchiveName);
     dir.Entries.push_back(std::move(e));
   }
+  // A count that disagrees means entries went missing (or were hidden).
+  const uint64_t held = dir.Entries.size();
+  for (const uint64_t declared : {diskEntries, totalEntries}) {
+    if (declared != (held & countMask))
+      throw EZipError(Format(LoadResString(res::SZipEntryCount), {ArchiveName, declared, held}));
+  }
+  SetDataLimits(dir.Entries, directoryStart, ArchiveName);
   return dir;
 }
 

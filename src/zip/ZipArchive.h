@@ -3,7 +3,9 @@
 //
 // Every offset and size is checked against the archive while it is read: a damaged archive
 // raises EZipError naming it (and the entry, when one is at fault) before anything is
-// allocated by a declared size.
+// allocated by a declared size. The end record's entry count must match the directory, and
+// no two entries may share their bytes (a few kilobytes of overlapping entries could
+// otherwise unpack to any size).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,9 @@ struct TLaZipEntry {
   uint64_t UncompressedSize = 0;
   // Position of the local header in the stream (prefixed data already accounted for).
   uint64_t LocalHeaderOffset = 0;
+  // Where the next entry's local header, or the central directory, begins: the entry's
+  // local header and data must end there.
+  uint64_t DataLimit = 0;
   uint32_t Crc32 = 0;
   uint32_t ExternalAttributes = 0;
   uint16_t VersionMadeBy = 0;

@@ -101,6 +101,8 @@ TZipEntryDecoder::TResult TZipEntryDecoder::Begin(const TLaZipEntry& Entry,
       Entry.LocalHeaderOffset + kLocalSize + ZipGet16(local + 26) + ZipGet16(local + 28);
   if (dataStart > DataEnd_ || DataEnd_ - dataStart < Entry.CompressedSize)
     Fail(res::SZipReasonOutOfRange);
+  if (dataStart > Entry.DataLimit || Entry.DataLimit - dataStart < Entry.CompressedSize)
+    Fail(res::SZipReasonOverlap);
 
   auto unsupportedEncryption = [&] {
     throw EZipError(
@@ -165,7 +167,8 @@ TZipEntryDecoder::TResult TZipEntryDecoder::Begin(const TLaZipEntry& Entry,
   return TResult::Done;
 }
 
-TZipEntryDecoder::TResult TZipEntryDecoder::Run(const TSink& Sink, const TProgress& Progress) {
+TZipEntryDecoder::TResult TZipEntryDecoder::Run(const TSink& Sink, const TProgress& Progress,
+                                                bool PasswordProven) {
   TState& s = *State_;
   const TLaZipEntry& e = *s.Entry;
   const bool deflated = e.ActualMethod() == zmDeflated;
@@ -245,8 +248,8 @@ TZipEntryDecoder::TResult TZipEntryDecoder::Run(const TSink& Sink, const TProgre
         Stream_.Read(stored, kAuthLength) != static_cast<int64_t>(kAuthLength))
       Fail(res::SZipReasonTruncated);
     s.Hmac->Final(computed);
-    // A password that passed the two-byte verifier by chance ends here.
-    if (std::memcmp(stored, computed, kAuthLength) != 0) return TResult::BadPassword;
+    // After the two-byte verifier the code covers the stored data: a mismatch is damage.
+    if (std::memcmp(stored, computed, kAuthLength) != 0) Fail(res::SZipReasonAuth);
   }
   if (error == 0 && deflated && !streamEnd && !(s.DataLength == 0 && e.UncompressedSize == 0))
     error = res::SZipReasonTruncated;
@@ -254,8 +257,7 @@ TZipEntryDecoder::TResult TZipEntryDecoder::Run(const TSink& Sink, const TProgre
   const bool checkCrc = !(s.Aes && e.AesVersion == 2);  // AE-2 leaves the CRC out
   if (error == 0 && checkCrc && crc != e.Crc32) error = res::SZipReasonCrc;
   if (error != 0) {
-    // The traditional scheme's one-byte check lets a wrong password through now and then.
-    if (s.Traditional) return TResult::BadPassword;
+    if (s.Traditional && !PasswordProven) return TResult::BadPassword;
     Fail(error);
   }
   return TResult::Done;

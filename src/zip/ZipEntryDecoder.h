@@ -34,10 +34,12 @@ class TZipEntryDecoder {
   // BadPassword when the password's check value is refused. Damage and unsupported methods
   // raise EZipError. Nothing reaches a sink before Begin succeeded.
   TResult Begin(const TLaZipEntry& Entry, std::string_view Password);
-  // Decodes the entry Begin prepared. BadPassword when decryption gave data that the
-  // authentication code or (for the traditional scheme, whose check is one byte) the CRC
-  // or the deflate stream refuses; the sink's data is then to be thrown away.
-  TResult Run(const TSink& Sink, const TProgress& Progress);
+  // Decodes the entry Begin prepared. Once the password check accepted the password, a
+  // failure of the data (authentication code, CRC, deflate stream, length) is damage of the
+  // entry and raises EZipError. The one exception: the traditional scheme checks a single
+  // byte, which a wrong password passes one time in 256, so while PasswordProven is false a
+  // failure there returns BadPassword; the sink's data is then to be thrown away.
+  TResult Run(const TSink& Sink, const TProgress& Progress, bool PasswordProven);
 
   struct TState;
 

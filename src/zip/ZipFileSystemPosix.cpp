@@ -29,6 +29,14 @@ std::string Native(const std::u16string& path) {
   return ToUtf8(path);
 }
 
+// Reading the umask means setting it: meanwhile it is a strict one, so a file another
+// thread makes in that moment is too private rather than too open.
+mode_t ProcessUmask() {
+  const mode_t mask = umask(0077);
+  umask(mask);
+  return mask;
+}
+
 }  // namespace
 
 TFileInfo GetFileInfo(const std::u16string& Path) {
@@ -127,9 +135,14 @@ void TPendingFile::Commit(int64_t ModTime, uint16_t VersionMadeBy, uint32_t Exte
   if (fstat(Fd_, &st) != 0) Fail(res::SZipCannotWrite, Target_, errno);
   mode_t mode = st.st_mode & 0777;  // what the umask left of 0666
   const unsigned host = VersionMadeBy >> 8;
-  const mode_t unixMode = static_cast<mode_t>(ExternalAttributes >> 16) & 0777;
-  if (host == 3 && (ExternalAttributes >> 16) != 0) {
-    mode = unixMode;
+  const mode_t unixMode = static_cast<mode_t>(ExternalAttributes >> 16);
+  if (host == 3 && unixMode != 0) {
+    // Only a regular file's permission bits (or those of a mode without a type), masked like
+    // any file this process makes; never set-id or sticky bits. What else a mode may
+    // describe (a symbolic link, a device) is written as a plain file with the permissions
+    // above.
+    const mode_t type = unixMode & S_IFMT;
+    if (type == S_IFREG || type == 0) mode = unixMode & 0777 & ~ProcessUmask();
   } else if ((ExternalAttributes & 0x01) != 0) {
     mode &= ~static_cast<mode_t>(0222);
   }

@@ -17,8 +17,12 @@ bool IsReservedDevice(std::u16string_view segment) {
   while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
   const std::u16string upper = UpperCase(base);
   if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL") return true;
-  return upper.size() == 4 && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")) &&
-         upper[3] >= u'1' && upper[3] <= u'9';
+  // COM0 and LPT0 too, and the superscript digits one to three, which Windows counts as
+  // digits here.
+  if (upper.size() != 4 || !(upper.starts_with(u"COM") || upper.starts_with(u"LPT"))) return false;
+  const char16_t digit = upper[3];
+  return (digit >= u'0' && digit <= u'9') || digit == u'\u00b9' || digit == u'\u00b2' ||
+         digit == u'\u00b3';
 }
 
 }  // namespace
@@ -51,6 +55,7 @@ TZipNameProblem SplitZipEntryName(std::u16string_view Name, std::vector<std::u16
     if (trimmed.empty()) return TZipNameProblem::Invalid;
     if (segment.find(u'\0') != std::u16string_view::npos) return TZipNameProblem::Invalid;
     if (IsReservedDevice(segment)) return TZipNameProblem::Device;
+    if (segment.back() == u'.' || segment.back() == u' ') return TZipNameProblem::Trailing;
     Segments.emplace_back(segment);
   }
   return TZipNameProblem::None;
@@ -70,6 +75,8 @@ int ZipNameProblemText(TZipNameProblem Problem) {
       return res::SZipNameDevice;
     case TZipNameProblem::Invalid:
       return res::SZipNameInvalid;
+    case TZipNameProblem::Trailing:
+      return res::SZipNameTrailing;
   }
   return res::SZipNameInvalid;
 }

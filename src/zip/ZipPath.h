@@ -13,8 +13,10 @@ enum class TZipNameProblem {
   Outside,   // ".." segments climb above the target
   Absolute,  // a leading separator (root, UNC, \\?\), or a drive letter
   Stream,    // ":" names an alternate data stream
-  Device,    // CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without extension
+  Device,    // CON, PRN, AUX, NUL, COM0-9, LPT0-9 and COM/LPT with a superscript 1-3,
+             // with or without extension
   Invalid,   // empty, or a segment Windows would silently turn into "." or ".."
+  Trailing,  // a segment ending in "." or " ", which Win32 strips ("foo." is "foo")
 };
 
 // Splits a stored name at "/" and "\" into the segments of the path it leads to: empty and

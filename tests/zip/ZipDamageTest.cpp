@@ -18,7 +18,8 @@ TEST(ZipDamageTest, UnsafeNamesAreRefusedBeforeAnythingOfTheEntryIsWritten) {
   const char* names[] = {
       "../evil.txt",     "a/../../evil.txt", "..\\evil.txt", "/tmp/evil.txt", "\\\\srv\\s\\e",
       "\\\\?\\C:\\evil", "C:evil.txt",       "C:\\evil.txt", "ok.txt:ads",    "CON",
-      "dir/nul.txt",     "lpt1.log",         "com9"};
+      "dir/nul.txt",     "lpt1.log",         "com9",         "com0.txt",      "foo.",
+      "dir /x"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     TScratchDir dir;
@@ -86,6 +87,30 @@ TEST(ZipDamageTest, DamagedArchivesRaiseClearErrors) {
        true, "outside the archive"},
       {"local header offset past the end",
        [](std::string& z) { Set32(z, Central(z, 1) + 42, 0x100000); }, true, "outside the archive"},
+      {"end record counts more entries than there are",
+       [](std::string& z) {
+         Set16(z, EndRecord(z) + 8, 3);
+         Set16(z, EndRecord(z) + 10, 3);
+       },
+       true, "declares 3 entries"},
+      {"end record counts fewer entries than there are",
+       [](std::string& z) {
+         Set16(z, EndRecord(z) + 8, 1);
+         Set16(z, EndRecord(z) + 10, 1);
+       },
+       true, "declares 1 entries"},
+      {"entries on this disk differ from the total",
+       [](std::string& z) { Set16(z, EndRecord(z) + 10, 3); }, true, "declares 3 entries"},
+      {"two entries at one local header", [](std::string& z) { Set32(z, Central(z, 1) + 42, 0); },
+       true, "overlap"},
+      {"stored data running over the next local header",
+       [](std::string& z) {
+         Set32(z, Central(z, 0) + 20, 20);
+         Set32(z, Central(z, 0) + 24, 20);
+       },
+       true, "overlap"},
+      {"local extra field pushing the data into the next entry",
+       [](std::string& z) { Set16(z, 28, 4); }, false, "overlap"},
       {"bad local header", [](std::string& z) { z[1] = 'X'; }, false, "local header"},
       {"CRC error", [](std::string& z) { z[35] ^= 1; }, false, "CRC error"},
       {"deflate data garbled",
@@ -141,9 +166,16 @@ TEST(ZipDamageTest, Zip64RecordsAreReadAndCheckedAndPrefixedDataIsSkipped) {
       },
       // ZIP64 extra field too short for the values it must hold.
       [](std::string& z) { Set16(z, Central(z, 0) + 46 + 5 + 2, 8); },
+      // ZIP64 end record counting an entry more than there are (on this disk and in all).
+      [](std::string& z) {
+        const size_t rec = z.rfind("PK\x06\x06");
+        Set32(z, rec + 24, 3);
+        Set32(z, rec + 32, 3);
+      },
   };
-  const char* texts[] = {"ZIP64 end of central directory", "ZIP64 extra field"};
-  for (int i = 0; i < 2; ++i) {
+  const char* texts[] = {"ZIP64 end of central directory", "ZIP64 extra field",
+                         "declares 3 entries"};
+  for (int i = 0; i < 3; ++i) {
     std::string zip = good;
     spoils[i](zip);
     TReadOnlyMemoryStream stream(zip.data(), static_cast<int64_t>(zip.size()));
@@ -171,29 +203,116 @@ TEST(ZipDamageTest, AFailedEntryLeavesNothingAndKeepsTheOldFile) {
   EXPECT_EQ(ReadFileBytes(dir.Path() / "a.txt"), "old");
 }
 
-TEST(ZipDamageTest, AesEntriesThatFailAuthenticationGoToTheBadPasswordPath) {
-  // Spoil the ciphertext or the authentication code of hello.txt (the last entry): with the
-  // right password the verifier passes and only the code can tell.
-  std::string zip = Fixture("7z_aes256.zip");
-  const size_t local = zip.rfind("PK\x03\x04");
-  const size_t data = local + 30 + 9 + 11 + 16 + 2;  // name, AES extra, salt, verifier
-  for (size_t at : {data, data + 14 + 9}) {
-    std::string spoiled = zip;
-    spoiled[at] ^= 0x40;
+struct TAcceptedDamage {
+  const char* File;
+  const char* Entry;
+  int64_t At;  // the byte of its stored data to spoil; negative: from the end
+  const char* Text;
+};
+
+TEST(ZipDamageTest, DamageAfterTheAcceptedPasswordCheckIsNotAWrongPassword) {
+  const TAcceptedDamage cases[] = {
+      // AES-256: 16 bytes of salt and the verifier come first, the authentication code last.
+      {"7z_aes256.zip", "hello.txt", 18, "authentication code"},
+      {"7z_aes256.zip", "hello.txt", -1, "authentication code"},
+      // The traditional scheme, once an earlier entry proved the password: hello.txt there,
+      // dir/sub/data.bin here. The 12-byte header with the check byte stays intact.
+      {"infozip_zipcrypto.zip", "dir/sub/data.bin", 12 + 100, "is damaged: its"},
+      {"7z_zipcrypto.zip", "hello.txt", 12 + 5, "CRC error"},
+  };
+  for (const TAcceptedDamage& c : cases) {
+    SCOPED_TRACE(std::string(c.File) + " " + c.Entry + " " + std::to_string(c.At));
+    std::string zip = Fixture(c.File);
+    const TStoredData data = StoredData(zip, c.Entry);
+    zip[data.Offset + static_cast<size_t>(c.At < 0 ? data.Size + c.At : c.At)] ^= 0x40;
     TScratchDir dir;
-    TReadOnlyMemoryStream stream(spoiled.data(), static_cast<int64_t>(spoiled.size()));
+    TReadOnlyMemoryStream stream(zip.data(), static_cast<int64_t>(zip.size()));
     TLaZipReader r;
-    r.Open(stream, u"aes.zip");
+    r.Open(stream, u"encrypted.zip");
     r.DestDir = dir.U16();
     r.Password = "secret";
-    std::vector<int64_t> asked;
-    r.OnBadPassword = [&](int64_t index, std::string&) { asked.push_back(index); };
-    EXPECT_EQ(r.UnZip(), 2);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(r.Entries()[static_cast<size_t>(asked[0])].FileName, u"hello.txt");
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "hello.txt"));
-    EXPECT_EQ(dir.Listing(),
-              (std::vector<std::string>{"dir", "dir/empty.txt", "dir/sub", "dir/sub/data.bin"}));
+    int asked = 0;
+    r.OnBadPassword = [&](int64_t, std::string&) { ++asked; };
+    try {
+      r.UnZip();
+      ADD_FAILURE() << "no error";
+    } catch (const EZipError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(std::string("\"") + c.Entry + "\" of the ZIP archive \"encrypted.zip\""),
+                std::string::npos)
+          << what;
+      EXPECT_NE(what.find(c.Text), std::string::npos) << what;
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / c.Entry));
+    for (const std::string& name : dir.Listing()) EXPECT_EQ(name.find("vxzip"), std::string::npos);
+  }
+}
+
+struct TUnprovenCase {
+  const char* What;
+  const char* File;
+  const char* Spoiled;  // entry whose data is spoiled after the check byte, or nullptr
+  std::string Password;
+  std::vector<std::string> Answers;  // what the handler answers in turn; then it keeps it
+  int64_t Written;                   // -1: UnZip raises an error with Text
+  const char* Text;
+  std::vector<std::string> Offered;
+};
+
+TEST(ZipDamageTest, TraditionalFailuresAreAWrongPasswordUntilThePasswordIsProven) {
+  // The traditional check is one byte: wrong71 passes it for hello.txt of
+  // infozip_zipcrypto.zip, wrong18186 for dir/empty.txt and dir/sub/data.bin of
+  // 7z_zipcrypto.zip.
+  const TUnprovenCase cases[] = {
+      {"a wrong password passing the check byte is asked about",
+       "infozip_zipcrypto.zip",
+       nullptr,
+       "wrong71",
+       {"secret"},
+       3,
+       "",
+       {"wrong71"}},
+      {"an empty entry proves no password",
+       "7z_zipcrypto.zip",
+       nullptr,
+       "wrong18186",
+       {"secret"},
+       3,
+       "",
+       {"wrong18186"}},
+      {"a password kept when asked again is taken as right",
+       "infozip_zipcrypto.zip",
+       "hello.txt",
+       "secret",
+       {},
+       -1,
+       "\"hello.txt\" of the ZIP archive \"encrypted.zip\" is damaged: CRC error",
+       {"secret"}},
+  };
+  for (const TUnprovenCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string zip = Fixture(c.File);
+    if (c.Spoiled != nullptr) zip[StoredData(zip, c.Spoiled).Offset + 12 + 3] ^= 0x40;
+    TScratchDir dir;
+    TReadOnlyMemoryStream stream(zip.data(), static_cast<int64_t>(zip.size()));
+    TLaZipReader r;
+    r.Open(stream, u"encrypted.zip");
+    r.DestDir = dir.U16();
+    r.Password = c.Password;
+    std::vector<std::string> offered;
+    r.OnBadPassword = [&](int64_t, std::string& password) {
+      offered.push_back(password);
+      if (offered.size() <= c.Answers.size()) password = c.Answers[offered.size() - 1];
+    };
+    try {
+      EXPECT_EQ(r.UnZip(), c.Written);
+      EXPECT_EQ(ReadFileBytes(dir.Path() / "dir" / "sub" / "data.bin"), DataBin());
+    } catch (const EZipError& e) {
+      EXPECT_EQ(c.Written, -1) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.Text), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(offered, c.Offered);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rtl/SysUtils.h"
+
 namespace vx {
 namespace {
 
@@ -23,7 +25,7 @@ TEST(ZipPathTest, SplitsSafeNamesAndRefusesUnsafeOnes) {
       {u"cons/console.txt", P::None, {u"cons", u"console.txt"}},
       {u"con.d/x", P::Device, {}},
       {u"COM10", P::None, {u"COM10"}},
-      {u"..a/b..", P::None, {u"..a", u"b.."}},
+      {u"..a/.b", P::None, {u"..a", u".b"}},
       {u"../a.txt", P::Outside, {}},
       {u"..\\a.txt", P::Outside, {}},
       {u"dir/../../a.txt", P::Outside, {}},
@@ -43,6 +45,21 @@ TEST(ZipPathTest, SplitsSafeNamesAndRefusesUnsafeOnes) {
       {u"com1", P::Device, {}},
       {u"LPT9.log", P::Device, {}},
       {u"prn /x", P::Device, {}},
+      // Devices Windows also knows: 0 and the superscript digits one to three.
+      {u"COM0", P::Device, {}},
+      {u"lpt0.txt", P::Device, {}},
+      {u"COM\u00b9", P::Device, {}},
+      {u"com\u00b2.log", P::Device, {}},
+      {u"dir/Lpt\u00b3/x", P::Device, {}},
+      {u"LPT\u00b9.tar.gz", P::Device, {}},
+      {u"LPT10", P::None, {u"LPT10"}},
+      // Win32 strips trailing dots and blanks: "foo." would be "foo".
+      {u"foo.", P::Trailing, {}},
+      {u"foo ", P::Trailing, {}},
+      {u"b..", P::Trailing, {}},
+      {u"dir./x", P::Trailing, {}},
+      {u"dir /x", P::Trailing, {}},
+      {u"dir/a.txt. ", P::Trailing, {}},
       {u"", P::Invalid, {}},
       {u"...", P::Invalid, {}},
       {u".. /x", P::Invalid, {}},
@@ -50,7 +67,7 @@ TEST(ZipPathTest, SplitsSafeNamesAndRefusesUnsafeOnes) {
   };
   for (const TNameCase& c : cases) {
     std::vector<std::u16string> segments;
-    SCOPED_TRACE(std::string(c.Name.begin(), c.Name.end()));
+    SCOPED_TRACE(ToUtf8(c.Name));
     EXPECT_EQ(SplitZipEntryName(c.Name, segments), c.Problem);
     if (c.Problem == P::None) {
       EXPECT_EQ(segments, c.Segments);

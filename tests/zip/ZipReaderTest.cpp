@@ -11,6 +11,10 @@
 #include "zip/ZipError.h"
 #include "zip/ZipFileSystem.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace vx {
 namespace {
 
@@ -227,6 +231,50 @@ TEST(ZipReaderTest, AppliesStoredPermissions) {
   EXPECT_FALSE(writable("ro.txt"));
   EXPECT_TRUE(writable("rw.txt"));
 }
+
+#ifndef _WIN32
+TEST(ZipReaderTest, UnixModesAreMaskedByTheUmaskWithoutSetIdBitsOrLinks) {
+  struct TModeCase {
+    const char* Name;
+    uint32_t Stored;
+    mode_t Expected;  // under umask 027
+  };
+  const TModeCase cases[] = {
+      {"plain.txt", 0100644, 0640},
+      {"tool.sh", 0100777, 0750},
+      {"setuid", 0104755, 0750},
+      {"setgid", 0102775, 0750},
+      {"sticky", 0101777, 0750},
+      {"untyped", 0000755, 0750},
+      // A symbolic link is written as a file holding the target, with ordinary permissions.
+      {"link", 0120777, 0640},
+  };
+  std::vector<TSpec> specs;
+  for (const TModeCase& c : cases) specs.push_back({c.Name, "target.txt", 0, c.Stored});
+  const std::string zip = BuildZip(specs);
+  TScratchDir dir;
+  TReadOnlyMemoryStream stream(zip.data(), static_cast<int64_t>(zip.size()));
+  TLaZipReader r;
+  r.Open(stream, u"modes.zip");
+  r.DestDir = dir.U16();
+  {
+    // The umask is the process's: restored also when the extraction fails.
+    struct TUmask {
+      mode_t Saved = umask(027);
+      ~TUmask() { umask(Saved); }
+    } mask;
+    r.UnZip();
+  }
+  for (const TModeCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    struct stat st;
+    ASSERT_EQ(lstat((dir.Path() / c.Name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, c.Expected);
+    EXPECT_EQ(ReadFileBytes(dir.Path() / c.Name), "target.txt");
+  }
+}
+#endif
 
 TEST(ZipReaderTest, AbortStopsTheRemainingEntries) {
   TScratchDir dir;

@@ -96,6 +96,31 @@ inline void Set16(std::string& s, size_t at, uint32_t v) {
   s.replace(at, 2, b);
 }
 
+inline uint32_t Get16(const std::string& s, size_t at) {
+  return static_cast<uint8_t>(s[at]) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8);
+}
+inline uint32_t Get32(const std::string& s, size_t at) {
+  return Get16(s, at) | (Get16(s, at + 2) << 16);
+}
+
+// Where the stored bytes of entry Name (what follows its local header) lie in Zip.
+struct TStoredData {
+  size_t Offset = 0;
+  size_t Size = 0;
+};
+inline TStoredData StoredData(const std::string& zip, const std::string& name) {
+  for (size_t at = zip.find("PK\x01\x02"); at != std::string::npos;
+       at = zip.find("PK\x01\x02", at + 4)) {
+    if (Get16(zip, at + 28) != name.size() || zip.compare(at + 46, name.size(), name) != 0)
+      continue;
+    const size_t local = Get32(zip, at + 42);
+    return {local + 30 + Get16(zip, local + 26) + Get16(zip, local + 28), Get32(zip, at + 20)};
+  }
+  ADD_FAILURE() << "no entry " << name;
+  return {};
+}
+
 inline std::string RawDeflate(const std::string& data) {
   z_stream z{};
   deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
