@@ -345,6 +345,29 @@ TEST_F(ExtractionTest, NestedArchiveThatFailsIsDeleted) {
   EXPECT_EQ(Records(Installer), (L{u"dir;Data"})) << "the directory made for it stays";
 }
 
+// Once the password is accepted, bad data is damage: the run fails naming the entry instead
+// of asking again or skipping the file and reporting success without it.
+TEST_F(ExtractionTest, DamagedEntryUnderTheRightPasswordFailsTheRun) {
+  Installer.CurrentComponent = Installer.FindComponent(u"NET");
+  int asked = 0;
+  Installer.OnPasswordRequest = [&](std::u16string& password) {
+    ++asked;
+    password = u"secret";
+    return true;
+  };
+  Payload damaged(u"payload_none");
+  try {
+    Installer.ExtractArchive(u"DAMAGEDAES", u"", 0, false);
+    ADD_FAILURE() << "a damaged entry was accepted";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find(u"\"dir/sub/data.bin\""), std::u16string::npos)
+        << ToUtf8(e.Message());
+    EXPECT_NE(e.Message().find(u"is damaged"), std::u16string::npos) << ToUtf8(e.Message());
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(fs::exists(Target / "dir" / "sub" / "data.bin"));
+}
+
 // Someone who may write below the target (a documents folder) but not elsewhere can plant a
 // link there; the setup runs elevated and never writes through it.
 TEST_F(ExtractionTest, LinksBelowTheTargetAreNotWrittenThrough) {

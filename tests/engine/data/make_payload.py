@@ -50,3 +50,21 @@ def damaged(entries):
 
 # A nested archive that fails to expand: it must not stay behind.
 archive("broken.zip", [("Data/Extra.zip", damaged([("b.txt", b"bravo")]))])
+
+
+def flip_data_byte(source, entry_name, target):
+    """Copies an encrypted archive with one byte of the entry's data flipped, past the salt
+    and the password verifier: the password is accepted, the data is damaged."""
+    with zipfile.ZipFile(source) as z:
+        info = z.getinfo(entry_name)
+    data = bytearray(open(source, "rb").read())
+    offset = info.header_offset
+    name_length = int.from_bytes(data[offset + 26:offset + 28], "little")
+    extra_length = int.from_bytes(data[offset + 28:offset + 30], "little")
+    # WinZip AES-256: 16 bytes of salt and 2 of verifier come before the ciphertext.
+    data[offset + 30 + name_length + extra_length + 18 + 4] ^= 0xFF
+    open(target, "wb").write(bytes(data))
+
+
+# A damaged AES entry under the right password ("secret").
+flip_data_byte("../../zip/data/7z_aes256.zip", "dir/sub/data.bin", "damaged_aes.zip")
