@@ -31,11 +31,17 @@ void TLaXmlItem::Assign(const TPersistent* Source) {
 
 VX_LA_REGISTER(TLaXmlAttribute);
 
-double TLaXmlAttribute::AsFloat() const { return TLaString::StrToFloatDot(Value); }
+double TLaXmlAttribute::AsFloat() const {
+  return TLaString::StrToFloatDot(Value);
+}
 
-void TLaXmlAttribute::SetAsFloat(double V) { Value = TLaString::FloatToStrDot(V); }
+void TLaXmlAttribute::SetAsFloat(double V) {
+  Value = TLaString::FloatToStrDot(V);
+}
 
-TDateTime TLaXmlAttribute::AsDateTime() const { return ParseTimeStamp(Value); }
+TDateTime TLaXmlAttribute::AsDateTime() const {
+  return ParseTimeStamp(Value);
+}
 
 void TLaXmlAttribute::Assign(const TPersistent* Source) {
   const TLaXmlAttribute& source = LaCast<TLaXmlAttribute>(Source);
@@ -97,8 +103,8 @@ TLaXmlAttribute* TLaXmlAttributes::Create(const std::u16string& Name, int Index)
   return Add(std::move(attribute), Index);
 }
 
-void TLaXmlAttributes::SetValue(const std::u16string& Name, const std::u16string& Value,
-                                int Index, bool SkipDefault, const std::u16string& Default) {
+void TLaXmlAttributes::SetValue(const std::u16string& Name, const std::u16string& Value, int Index,
+                                bool SkipDefault, const std::u16string& Default) {
   if (Name.empty()) throw Exception(u"Empty attribute name");
   if (SkipDefault && Value == Default) return;
   if (TLaXmlAttribute* attribute = Find(Name)) {
@@ -179,7 +185,9 @@ std::u16string TLaXmlAttributes::GetXml(const std::u16string& Leading, TLaXmlOpt
 
 VX_LA_REGISTER(TLaXmlElement);
 
-TLaXmlElement::TLaXmlElement() { Attributes.Owner = this; }
+TLaXmlElement::TLaXmlElement() {
+  Attributes.Owner = this;
+}
 
 TLaXmlElement::TLaXmlElement(std::u16string ElementName, TLaXmlNodeType Type) : NodeType(Type) {
   Name = std::move(ElementName);
@@ -221,7 +229,9 @@ bool IsCounted(TLaXmlNodeType Type) {
   return Type == ntCData || Type == ntEmptyElement || Type == ntElement || Type == ntText;
 }
 
-bool IsElementType(TLaXmlNodeType Type) { return Type == ntEmptyElement || Type == ntElement; }
+bool IsElementType(TLaXmlNodeType Type) {
+  return Type == ntEmptyElement || Type == ntElement;
+}
 
 }  // namespace
 

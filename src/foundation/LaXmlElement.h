@@ -16,7 +16,12 @@
 
 namespace vx {
 
-enum TLaXmlOption { xoIgnoreEncoding, xoPreserveWhiteSpace, xoSplitValueSpace, xoAllowExternalEntities };
+enum TLaXmlOption {
+  xoIgnoreEncoding,
+  xoPreserveWhiteSpace,
+  xoSplitValueSpace,
+  xoAllowExternalEntities
+};
 using TLaXmlOptions = TEnumSet<TLaXmlOption>;
 
 class TLaXmlElement;

@@ -19,7 +19,8 @@ namespace {
 using W = TLaWideString;
 
 bool StartsWith(std::u16string_view S, size_t Pos, std::u16string_view Prefix) {
-  return S.size() - std::min(S.size(), Pos) >= Prefix.size() && S.compare(Pos, Prefix.size(), Prefix) == 0;
+  return S.size() - std::min(S.size(), Pos) >= Prefix.size() &&
+         S.compare(Pos, Prefix.size(), Prefix) == 0;
 }
 
 size_t SkipWhiteSpace(std::u16string_view S, size_t Pos) {
@@ -50,10 +51,14 @@ uint32_t ParseCharRef(std::u16string_view Digits, bool Hex, std::u16string_view 
   uint32_t value = 0;
   for (char16_t c : Digits) {
     uint32_t d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (Hex && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (Hex && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else InvalidNumber(Ref);
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (Hex && c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (Hex && c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    else
+      InvalidNumber(Ref);
     value = value * (Hex ? 16 : 10) + d;
     if (value > 0x10FFFF) InvalidNumber(Ref);
   }
@@ -71,7 +76,9 @@ void AppendCodePoint(std::u16string& Out, uint32_t Cp) {
   }
 }
 
-bool IsNameStart(char16_t C) { return C == u'_' || W::IsLetter(C); }
+bool IsNameStart(char16_t C) {
+  return C == u'_' || W::IsLetter(C);
+}
 bool IsNameChar(char16_t C) {
   return W::IsLetterOrDigit(C) || C == u'-' || C == u'.' || C == u':' || C == u'_';
 }
@@ -84,14 +91,20 @@ size_t ReferenceNameLength(std::u16string_view S, size_t Pos) {
   return end < S.size() && S[end] == u';' ? end - Pos : 0;
 }
 
-bool IsSeparator(char16_t C) { return C == u'/' || C == u'\\'; }
+bool IsSeparator(char16_t C) {
+  return C == u'/' || C == u'\\';
+}
 
 #ifdef _WIN32
 constexpr char16_t kNativeSeparator = u'\\';
-bool SamePathPart(std::u16string_view A, std::u16string_view B) { return SameText(A, B); }
+bool SamePathPart(std::u16string_view A, std::u16string_view B) {
+  return SameText(A, B);
+}
 #else
 constexpr char16_t kNativeSeparator = u'/';
-bool SamePathPart(std::u16string_view A, std::u16string_view B) { return A == B; }
+bool SamePathPart(std::u16string_view A, std::u16string_view B) {
+  return A == B;
+}
 #endif
 
 // A path split into its root ("/", "//host", "C:") and folders with "." and ".." resolved.
@@ -169,8 +182,8 @@ TLaXmlCharStyles ResolveCharForms(const TLaXmlCharForms& Forms, const TLaXmlChar
   return styles;
 }
 
-EXmlException::EXmlException(std::u16string Message, std::u16string Detail,
-                             std::u16string LineText, int Line, int Column)
+EXmlException::EXmlException(std::u16string Message, std::u16string Detail, std::u16string LineText,
+                             int Line, int Column)
     : Exception(std::move(Message)),
       Detail(std::move(Detail)),
       LineText(std::move(LineText)),
@@ -297,8 +310,8 @@ std::u16string TLaXmlEntities::Decode(std::u16string_view Text, TLaXmlEntityKind
     // Copy the run up to the next character that needs a look.
     size_t run = i;
     while (run < n && Text[run] != u'&' &&
-           !(predefined && (Text[run] == u'"' || Text[run] == u'\'' || Text[run] == u'<' ||
-                            Text[run] == u'>')))
+           !(predefined &&
+             (Text[run] == u'"' || Text[run] == u'\'' || Text[run] == u'<' || Text[run] == u'>')))
       ++run;
     out.append(Text.substr(i, run - i));
     i = run;
@@ -335,8 +348,7 @@ std::u16string TLaXmlEntities::Decode(std::u16string_view Text, TLaXmlEntityKind
     const std::u16string name(ref);
     TLaXmlEntity* entity = FindEntity(name);
     if (entity == nullptr) {
-      if (StrictEntities)
-        throw Exception(Format(LoadResString(res::SXmlUnknownEntity), {name}));
+      if (StrictEntities) throw Exception(Format(LoadResString(res::SXmlUnknownEntity), {name}));
       out.append(Text.substr(i, semi + 1 - i));
       i = semi + 1;
       continue;
@@ -367,8 +379,10 @@ std::u16string TLaXmlEntities::Encode(std::u16string_view Text, TLaXmlEntityKind
                                       TLaXmlCharRefMode Mode) const {
   bool control = false, special = false;
   for (char16_t c : Text) {
-    if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') control = true;
-    else if (c == 0xA0 || XmlSpecialIndex(c) >= 0) special = true;
+    if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+      control = true;
+    else if (c == 0xA0 || XmlSpecialIndex(c) >= 0)
+      special = true;
   }
   if (!control) {
     if (Kinds.Empty()) return std::u16string(Text);
@@ -442,7 +456,9 @@ std::u16string TLaXmlEntities::ExternalValue(const std::u16string& Literal) {
   return MayLoad(location) ? ReadInclude(location) : std::u16string();
 }
 
-void TLaXmlEntities::ParseDeclarations(const std::u16string& Text) { ParseDeclarationsAt(Text, 0); }
+void TLaXmlEntities::ParseDeclarations(const std::u16string& Text) {
+  ParseDeclarationsAt(Text, 0);
+}
 
 void TLaXmlEntities::ParseDeclarationsAt(const std::u16string& Text, int Depth) {
   if (Depth > kMaxEntityDepth)
@@ -482,8 +498,10 @@ void TLaXmlEntities::ParseDeclarationsAt(const std::u16string& Text, int Depth) 
         entity->Value = Decode(QuotedLiteral(s, pos), {ekPredefined, ekInternal});
       }
       skipPast(u">", pos);
-      if (parameter) ParameterEntities.Add(std::move(entity));
-      else Add(std::move(entity));
+      if (parameter)
+        ParameterEntities.Add(std::move(entity));
+      else
+        Add(std::move(entity));
     } else if (StartsWith(s, pos, u"<!--")) {
       skipPast(u"-->", pos + 4);
     } else if (StartsWith(s, pos, u"<!")) {
@@ -506,8 +524,8 @@ void TLaXmlEntities::ParseDeclarationsAt(const std::u16string& Text, int Depth) 
 }
 
 void TLaXmlEntities::LoadExternal(const std::u16string& Location) {
-  BaseLocation = IsUrl(Location) ? Location.substr(0, Location.rfind(u'/'))
-                                 : XmlExtractDir(Location);
+  BaseLocation =
+      IsUrl(Location) ? Location.substr(0, Location.rfind(u'/')) : XmlExtractDir(Location);
   ParseDeclarations(ReadInclude(Location));
 }
 

@@ -49,7 +49,7 @@ enum TLaXmlSpecialChar : uint8_t { scAmp, scApos, scQuot, scGt, scLt };
 constexpr int kXmlSpecialCount = 5;
 constexpr char16_t kXmlSpecialChars[kXmlSpecialCount] = {u'&', u'\'', u'"', u'>', u'<'};
 constexpr const char16_t* kXmlSpecialNames[kXmlSpecialCount] = {u"amp", u"apos", u"quot", u"gt",
-                                                                 u"lt"};
+                                                                u"lt"};
 // The index of C among the special characters, or -1.
 int XmlSpecialIndex(char16_t C);
 

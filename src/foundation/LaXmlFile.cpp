@@ -23,7 +23,9 @@ constexpr size_t kLineTextPart = 256;
 // The consumed front of the input buffer is dropped once it is this large.
 constexpr size_t kCompactAt = 64 * 1024;
 
-bool IsNameEnd(char16_t C) { return C == u'>' || C == u'/' || W::IsWhiteSpace(C); }
+bool IsNameEnd(char16_t C) {
+  return C == u'>' || C == u'/' || W::IsWhiteSpace(C);
+}
 
 std::unique_ptr<TLaXmlElement> NewNode(TLaXmlNodeType Type, std::u16string Value,
                                        std::u16string Name = u"") {
@@ -58,8 +60,7 @@ TLaXmlElement* TLaXmlFile::Nodes(int Index) const {
 
 TLaXmlElement* TLaXmlFile::AddNode(std::unique_ptr<TLaXmlElement> Node) {
   const bool element = Node->NodeType == ntElement || Node->NodeType == ntEmptyElement;
-  if (element && Root_ != nullptr)
-    throw Exception(LoadResString(res::SXmlSecondRoot));
+  if (element && Root_ != nullptr) throw Exception(LoadResString(res::SXmlSecondRoot));
   Node->Parent = nullptr;
   Nodes_.push_back(std::move(Node));
   if (element) Root_ = Nodes_.back().get();
@@ -132,14 +133,17 @@ bool TLaXmlFile::Refill() {
   // The line so far (bounded) and the head of the new piece.
   LineText = LineCarry_ + piece.substr(0, kLineTextPart);
   const size_t lastBreak = piece.find_last_of(u"\r\n");
-  if (lastBreak == npos) LineCarry_ += piece;
-  else LineCarry_ = piece.substr(lastBreak + 1);
+  if (lastBreak == npos)
+    LineCarry_ += piece;
+  else
+    LineCarry_ = piece.substr(lastBreak + 1);
   if (LineCarry_.size() > kLineTextPart) LineCarry_.erase(0, LineCarry_.size() - kLineTextPart);
   if (OnProgress) {
     const int64_t size = TextFile_->Size();
     TStream* stream = TextFile_->Stream();
     const int64_t position = stream ? stream->Position() : 0;
-    const int percent = size > 0 ? static_cast<int>(std::min<int64_t>(position, size) * 100 / size) : 100;
+    const int percent =
+        size > 0 ? static_cast<int>(std::min<int64_t>(position, size) * 100 / size) : 100;
     OnProgress(this, percent, Cancelled);
   }
   return true;
@@ -157,7 +161,8 @@ size_t TLaXmlFile::FindFrom(std::u16string_view Delimiter, size_t From) {
     const size_t found = Buf_.find(Delimiter, searchFrom);
     if (found != npos) return found;
     // Resume where a delimiter split between pieces could begin.
-    searchFrom = std::max(From, Buf_.size() >= Delimiter.size() ? Buf_.size() - Delimiter.size() + 1 : 0);
+    searchFrom =
+        std::max(From, Buf_.size() >= Delimiter.size() ? Buf_.size() - Delimiter.size() + 1 : 0);
     if (!Refill()) return npos;
   }
 }
@@ -193,7 +198,8 @@ void TLaXmlFile::AdvanceText(std::u16string_view Text) {
 }
 
 void TLaXmlFile::Error(const std::u16string& Detail, size_t At) {
-  const int column = Column + static_cast<int>(At > Pos_ ? std::min<size_t>(At - Pos_, 1 << 30) : 0);
+  const int column =
+      Column + static_cast<int>(At > Pos_ ? std::min<size_t>(At - Pos_, 1 << 30) : 0);
   std::u16string message = LoadResString(res::SXmlErrorParsing) + u"\r\n" + Detail + u"\r\n" +
                            Format(LoadResString(res::SXmlLinePosition), {Line, column}) +
                            u"\r\n\"" + LineText + u"\"";
@@ -203,11 +209,15 @@ void TLaXmlFile::Error(const std::u16string& Detail, size_t At) {
   throw EXmlException(std::move(message), Detail, LineText, Line, column);
 }
 
-void TLaXmlFile::Error(int Id, size_t At) { Error(LoadResString(Id), At); }
+void TLaXmlFile::Error(int Id, size_t At) {
+  Error(LoadResString(Id), At);
+}
 
 void TLaXmlFile::AddParsed(std::unique_ptr<TLaXmlElement> Node) {
-  if (TLaXmlElement* parent = Current()) parent->AddChild(std::move(Node), false);
-  else AddNode(std::move(Node));
+  if (TLaXmlElement* parent = Current())
+    parent->AddChild(std::move(Node), false);
+  else
+    AddNode(std::move(Node));
 }
 
 void TLaXmlFile::Parse(TLaXmlElement* Parent) {
@@ -378,7 +388,8 @@ bool TLaXmlFile::Declaration(size_t End) {
     const TLaXmlAttribute& a = *node->Attributes.Items(i);
     if (SameText(a.Name, u"version")) {
       Version = a.Value;
-      if (Version != u"1.0") throw Exception(Format(LoadResString(res::SXmlUnknownVersion), {Version}));
+      if (Version != u"1.0")
+        throw Exception(Format(LoadResString(res::SXmlUnknownVersion), {Version}));
     } else if (SameText(a.Name, u"encoding")) {
       EncodingName = a.Value;
       if (!Options.Contains(xoIgnoreEncoding)) {
@@ -426,12 +437,14 @@ void TLaXmlFile::DocType(size_t End) {
       skip();
     }
     std::u16string location = literal();
-    if (!TLaXmlEntities::IsUrl(location)) location = XmlAbsolutePath(location, XmlExtractDir(ReadingFile_));
+    if (!TLaXmlEntities::IsUrl(location))
+      location = XmlAbsolutePath(location, XmlExtractDir(ReadingFile_));
     if (!SkipExternalDtd && !location.empty() && Entities_->MayLoad(location))
       Entities_->LoadExternal(location);
   } else if (p < v.size() && v[p] == u'[') {
     const size_t close = v.rfind(u']');
-    Entities_->ParseDeclarations(std::u16string(v.substr(p + 1, (close == npos || close < p ? v.size() : close) - p - 1)));
+    Entities_->ParseDeclarations(
+        std::u16string(v.substr(p + 1, (close == npos || close < p ? v.size() : close) - p - 1)));
   }
   Column += static_cast<int>(End + 1 - Pos_);
   Pos_ = End + 1;
@@ -448,8 +461,7 @@ bool TLaXmlFile::EndTag() {
   if (OnElement && Parent_ == nullptr) return false;
   const std::u16string space = W::CutTrailingWhiteSpace(name);
   TLaXmlElement* element = Current();
-  if (element == nullptr)
-    throw Exception(Format(LoadResString(res::SXmlInvalidEndTag), {name}));
+  if (element == nullptr) throw Exception(Format(LoadResString(res::SXmlInvalidEndTag), {name}));
   if (name != element->Name)
     throw Exception(Format(LoadResString(res::SXmlEndTagMismatch), {name, element->Name}));
   element->EndTagSpace = space;
@@ -499,7 +511,8 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   attribute->QuoteChar = quote == u'\'' ? 1 : 0;
   TLaXmlEntityKinds kinds;
   if (EntityKinds.Contains(ekPredefined)) kinds.Include(ekPredefined);
-  std::u16string value = Entities_->Decode(std::u16string_view(Buf_).substr(q + 1, close - q - 1), kinds);
+  std::u16string value =
+      Entities_->Decode(std::u16string_view(Buf_).substr(q + 1, close - q - 1), kinds);
   if (Options.Contains(xoSplitValueSpace)) {
     std::u16string leading = W::CutLeadingWhiteSpace(value);
     std::u16string trailing = W::CutTrailingWhiteSpace(value);
@@ -577,7 +590,8 @@ bool TLaXmlFile::StartTag() {
 
 std::u16string TLaXmlFile::Indent(int Extra) const {
   if (Preserve()) return u"";
-  return std::u16string(2 * static_cast<size_t>(std::max(0, Extra + static_cast<int>(WriteStack_.size()))), u' ');
+  return std::u16string(
+      2 * static_cast<size_t>(std::max(0, Extra + static_cast<int>(WriteStack_.size()))), u' ');
 }
 
 std::u16string TLaXmlFile::EncodeText(const std::u16string& Text) const {
@@ -604,7 +618,8 @@ void TLaXmlFile::BeginWrite(const std::u16string& FileName, bool WithDeclaration
 void TLaXmlFile::WriteStartTag(const std::u16string& Name, const TLaXmlAttributes* Attributes,
                                const std::u16string& Leading, bool NewLine) {
   std::u16string text = Indent(0) + u"<" + Name;
-  if (Attributes) text += Attributes->GetXml(Leading, Options, EntityKinds, CharRefMode, *Entities_);
+  if (Attributes)
+    text += Attributes->GetXml(Leading, Options, EntityKinds, CharRefMode, *Entities_);
   TextFile_->Write(text + u">");
   if (NewLine) TextFile_->WriteLineBreak();
   WriteStack_.push_back(Name);
@@ -685,7 +700,9 @@ void TLaXmlFile::WriteProcessingInstruction(const std::u16string& Value) {
   LineBreakUnlessPreserved();
 }
 
-void TLaXmlFile::WriteEncodedText(const std::u16string& Text) { TextFile_->Write(EncodeText(Text)); }
+void TLaXmlFile::WriteEncodedText(const std::u16string& Text) {
+  TextFile_->Write(EncodeText(Text));
+}
 
 void TLaXmlFile::EndWrite() {
   Root_ = nullptr;
@@ -704,8 +721,8 @@ void TLaXmlFile::WriteLeaf(TLaXmlElement& Node, bool Indented) {
           a.Value = TextFile_->GetCharsetName();
       }
       TextFile_->Write(Indent(0) + u"<?xml" +
-                       Node.Attributes.GetXml(preserve ? Node.TagSpace : u" ", Options,
-                                              EntityKinds, CharRefMode, *Entities_) +
+                       Node.Attributes.GetXml(preserve ? Node.TagSpace : u" ", Options, EntityKinds,
+                                              CharRefMode, *Entities_) +
                        u"?>");
       LineBreakUnlessPreserved();
       break;

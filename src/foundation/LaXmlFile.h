@@ -79,9 +79,9 @@ class TLaXmlFile : public TObject {
   void WriteEmptyElement(const std::u16string& Name, const TLaXmlAttributes* Attributes = nullptr,
                          const std::u16string& TrailingSpace = u"",
                          const std::u16string& Leading = u"");
-  void WriteTextElement(const std::u16string& Name, const std::u16string& Text,
-                        bool NewLine = true, const std::u16string& Default = u"",
-                        bool SkipDefault = false, const TLaXmlAttributes* Attributes = nullptr);
+  void WriteTextElement(const std::u16string& Name, const std::u16string& Text, bool NewLine = true,
+                        const std::u16string& Default = u"", bool SkipDefault = false,
+                        const TLaXmlAttributes* Attributes = nullptr);
   void WriteDocType(const std::u16string& Value);
   void WriteElementDecl(const std::u16string& Value);
   void WriteCData(const std::u16string& Value);

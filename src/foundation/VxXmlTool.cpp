@@ -127,10 +127,10 @@ std::u16string CanonicalXml(const TLaXmlFile& Xml) {
 }
 
 int RunVxXml(const std::vector<std::u16string>& Args, std::ostream& Out, std::ostream& Err) {
-  const size_t wanted = Args.empty()                                     ? 0
-                        : Args[0] == u"check" || Args[0] == u"canon"     ? 2
-                        : Args[0] == u"roundtrip"                        ? 3
-                                                                         : 0;
+  const size_t wanted = Args.empty()                                 ? 0
+                        : Args[0] == u"check" || Args[0] == u"canon" ? 2
+                        : Args[0] == u"roundtrip"                    ? 3
+                                                                     : 0;
   if (wanted == 0 || Args.size() != wanted) {
     Err << kUsage;
     return 2;

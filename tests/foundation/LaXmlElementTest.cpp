@@ -9,8 +9,7 @@
 namespace vx {
 namespace {
 
-std::unique_ptr<TLaXmlElement> Element(const char16_t* Name,
-                                       TLaXmlNodeType Type = ntElement) {
+std::unique_ptr<TLaXmlElement> Element(const char16_t* Name, TLaXmlNodeType Type = ntElement) {
   return std::make_unique<TLaXmlElement>(Name, Type);
 }
 
@@ -110,8 +109,8 @@ TEST(XmlElementTest, TypedAttributeValues) {
   a.SetValue(u"when", u"20240229133005123");
   a.SetValue(u"day", u"20240229xx");
   a.SetValue(u"empty", u"");
-  EXPECT_NEAR(a.GetDateTime(u"when", 0),
-              EncodeDate(2024, 2, 29) + EncodeTime(13, 30, 5, 123), 1e-9);
+  EXPECT_NEAR(a.GetDateTime(u"when", 0), EncodeDate(2024, 2, 29) + EncodeTime(13, 30, 5, 123),
+              1e-9);
   EXPECT_EQ(a.GetDateTime(u"day", 0), EncodeDate(2024, 2, 29));
   EXPECT_EQ(a.GetDateTime(u"empty", 5), 0);
   EXPECT_EQ(a.GetDateTime(u"missing", 5), 5);

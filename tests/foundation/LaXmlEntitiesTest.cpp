@@ -24,10 +24,8 @@ TEST(XmlEntitiesTest, DecodedFormsDecideHowEncodeWrites) {
     const char16_t* Read;
     const char16_t* Written;
   } cases[] = {
-      {u"&apos;", u"&apos;"},
-      {u"&#39;", u"&#39;"},
-      {u"&#x27;", u"&#x27;"},
-      {u"&#39;&apos;", u"&apos;"},  // named wins
+      {u"&apos;", u"&apos;"}, {u"&#39;", u"&#39;"},
+      {u"&#x27;", u"&#x27;"}, {u"&#39;&apos;", u"&apos;"},  // named wins
       {u"'", u"'"},
   };
   for (const TCase& c : cases) {
@@ -220,8 +218,8 @@ TEST_F(XmlEntitiesFileTest, SystemEntitiesReadThroughThePolicy) {
                                        entities.FindEntity(u"out")->Value,
                                        entities.FindEntity(u"web")->Value};
   };
-  TLaXmlUrlFetcher old = TLaXmlEntities::SetUrlFetcher(
-      [](const std::u16string& Url) { return u"fetched " + Url; });
+  TLaXmlUrlFetcher old =
+      TLaXmlEntities::SetUrlFetcher([](const std::u16string& Url) { return u"fetched " + Url; });
   EXPECT_EQ(load(false), (std::vector<std::u16string>{u"inside", u"", u""}));
   EXPECT_EQ(load(true), (std::vector<std::u16string>{u"inside", u"outside",
                                                      u"fetched http://example.com/w.ent"}));

@@ -31,8 +31,7 @@ TEST(XmlFileTest, SyntaxErrors) {
       {"<a></a <b>", false, u"Invalid XML file"},
       {"<a b=1/>", true,
        u"A string literal was expected, but no opening quote character was found."},
-      {"<a b/>", true,
-       u"A string literal was expected, but no opening quote character was found."},
+      {"<a b/>", true, u"A string literal was expected, but no opening quote character was found."},
       {"<a", true, u"A name contained an invalid character."},
       {"<a<b/>", true, u"A name contained an invalid character."},
       {"<a =\"1\"/>", true, u"A name contained an invalid character."},
@@ -317,8 +316,8 @@ TEST(XmlFileTest, ElementByElementReading) {
     std::u16string seen;
     xml.OnElement = [&](TObject*, TLaXmlElement* Element, TLaXmlElementAction& Action) {
       seen += Element->Name + u" ";
-      EXPECT_EQ(xml.CurrentIsEmpty, Element->Name == u"b" || Element->Name == u"d" ||
-                                        Element->Name == u"e");
+      EXPECT_EQ(xml.CurrentIsEmpty,
+                Element->Name == u"b" || Element->Name == u"d" || Element->Name == u"e");
       if (Element->Name == c.Skip) Action = eaSkip;
       if (Element->Name == c.Stop) Action = eaStop;
     };

@@ -31,7 +31,8 @@ const char kUtf8Document[] =
     "<?editor mode=\"full\"?>\r\n"
     "<!-- a comment with <markup> & more -->\r\n"
     "<doc  xmlns:x=\"urn:x\"\tversion = '2' >\r\n"
-    "\t<title lang=\"de\">Gr\xC3\xBC\xC3\x9F" "e &amp; &lt;Tags&gt; \xE2\x82\xAC</title>\r\n"
+    "\t<title lang=\"de\">Gr\xC3\xBC\xC3\x9F"
+    "e &amp; &lt;Tags&gt; \xE2\x82\xAC</title>\r\n"
     "  <quotes a='say \"hi\"' b=\"it's\" c=\"&quot;&apos;\" d='&#60;&#x3E;'/>\r\n"
     "  <text>  leading and trailing  </text>\r\n"
     "  <mixed>one <b>two</b> three<br/>four </mixed>\r\n"
@@ -61,10 +62,8 @@ TEST_F(XmlRoundTripTest, KeptWhitespaceGivesTheSameBytes) {
     const char* Name;
     std::string Bytes;
   } cases[] = {
-      {"utf-8 with mark", kUtf8Document},
-      {"LF line breaks", kUnixDocument},
-      {"utf-16le with mark", Utf16(utf16, false)},
-      {"utf-16be with mark", Utf16(utf16, true)},
+      {"utf-8 with mark", kUtf8Document},          {"LF line breaks", kUnixDocument},
+      {"utf-16le with mark", Utf16(utf16, false)}, {"utf-16be with mark", Utf16(utf16, true)},
       {"windows-1252", kCodePageDocument},
   };
   for (const TCase& c : cases) {
@@ -80,8 +79,8 @@ TEST_F(XmlRoundTripTest, KeptWhitespaceGivesTheSameBytes) {
 // The tree as text: names, kinds, attribute values and contents, without the blanks that
 // indentation adds or takes.
 std::u16string Dump(const TLaXmlElement& E) {
-  std::u16string out = IntToStr(E.NodeType == ntEmptyElement ? ntElement : E.NodeType) + u":" +
-                       E.Name + u"[";
+  std::u16string out =
+      IntToStr(E.NodeType == ntEmptyElement ? ntElement : E.NodeType) + u":" + E.Name + u"[";
   for (int i = 0; i < E.Attributes.Count(); ++i)
     out += E.Attributes.Items(i)->Name + u"=" + E.Attributes.Items(i)->Value + u";";
   out += u"]" + E.Value + u"{";
@@ -110,7 +109,8 @@ TEST_F(XmlRealWorldTest, ReadWriteReadKeepsTheTree) {
        "    <body>\n"
        "      <trans-unit id=\"IDS_OPEN\" resname=\"IDS_OPEN\">\n"
        "        <source>&amp;Open...</source>\n"
-       "        <target state=\"translated\">&amp;\xC3\x96" "ffnen...</target>\n"
+       "        <target state=\"translated\">&amp;\xC3\x96"
+       "ffnen...</target>\n"
        "        <note from=\"dev\">Menu item; keep the \"&amp;\" hot key.</note>\n"
        "      </trans-unit>\n"
        "      <trans-unit id=\"IDS_SIZE\"><source>Size: %d KB</source></trans-unit>\n"

@@ -91,9 +91,11 @@ TEST_F(VxXmlToolTest, RoundtripKeepsTheBytes) {
 }
 
 TEST_F(VxXmlToolTest, Misuse) {
-  for (const std::vector<std::u16string>& args :
-       {std::vector<std::u16string>{}, {u"check"}, {u"canon", u"a", u"b"}, {u"roundtrip", u"a"},
-        {u"other", u"a"}}) {
+  for (const std::vector<std::u16string>& args : {std::vector<std::u16string>{},
+                                                  {u"check"},
+                                                  {u"canon", u"a", u"b"},
+                                                  {u"roundtrip", u"a"},
+                                                  {u"other", u"a"}}) {
     const TRun r = RunTool(args);
     EXPECT_EQ(r.Code, 2);
     EXPECT_NE(r.Err.find("usage: vxxml check FILE"), std::string::npos);
