@@ -152,19 +152,12 @@ std::u16string TLaXmlAttributes::GetXml(const std::u16string& Leading, TLaXmlOpt
   std::u16string result = Leading;
   if (result.empty() && Count() > 0) result = u" ";
   const bool preserve = Options.Contains(xoPreserveWhiteSpace);
-  const TLaXmlCharStyles saved = Entities.Styles;
-  struct TRestore {
-    TLaXmlEntities& Entities;
-    const TLaXmlCharStyles& Saved;
-    ~TRestore() { Entities.Styles = Saved; }
-  } restore{Entities, saved};
   for (int i = 0; i < Count(); ++i) {
     const TLaXmlAttribute& a = *Items(i);
     TLaXmlCharStyles styles = ResolveCharForms(a.CharForms, kDefaultXmlCharStyles);
     // An attribute made by program code escapes its own quote.
     if (a.CharForms[scApos].Empty() && a.CharForms[scQuot].Empty())
       styles[a.QuoteChar == 1 ? scApos : scQuot] = csNamed;
-    Entities.Styles = styles;
     const char16_t quote = a.QuoteChar == 1 ? u'\'' : u'"';
     result += a.Name;
     if (preserve) result += a.SpaceBeforeEqual;
@@ -172,7 +165,7 @@ std::u16string TLaXmlAttributes::GetXml(const std::u16string& Leading, TLaXmlOpt
     if (preserve) result += a.SpaceAfterEqual;
     result += quote;
     result += Entities.Encode(preserve ? a.LeadingSpace + a.Value + a.TrailingSpace : a.Value,
-                              Kinds, Mode);
+                              Kinds, Mode, styles);
     result += quote;
     const bool spaceWritten = preserve && !a.SpaceAfter.empty();
     if (spaceWritten) result += a.SpaceAfter;

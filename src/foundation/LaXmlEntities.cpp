@@ -377,6 +377,12 @@ std::u16string TLaXmlEntities::Decode(std::u16string_view Text, TLaXmlEntityKind
 
 std::u16string TLaXmlEntities::Encode(std::u16string_view Text, TLaXmlEntityKinds Kinds,
                                       TLaXmlCharRefMode Mode) const {
+  return Encode(Text, Kinds, Mode, Styles);
+}
+
+std::u16string TLaXmlEntities::Encode(std::u16string_view Text, TLaXmlEntityKinds Kinds,
+                                      TLaXmlCharRefMode Mode,
+                                      const TLaXmlCharStyles& WithStyles) const {
   bool control = false, special = false;
   for (char16_t c : Text) {
     if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
@@ -391,7 +397,7 @@ std::u16string TLaXmlEntities::Encode(std::u16string_view Text, TLaXmlEntityKind
   std::u16string out;
   out.reserve(Text.size() + Text.size() / 8);
   const auto writeStyled = [&](int index) {
-    switch (Styles[index]) {
+    switch (WithStyles[index]) {
       case csPlain:
         out += kXmlSpecialChars[index];
         break;

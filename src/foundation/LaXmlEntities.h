@@ -148,6 +148,9 @@ class TLaXmlEntities : public TLaObjects {
   std::u16string Decode(std::u16string_view Text, TLaXmlEntityKinds Kinds);
   std::u16string Encode(std::u16string_view Text, TLaXmlEntityKinds Kinds,
                         TLaXmlCharRefMode Mode) const;
+  // Encode with other styles in place of Styles (an item's own forms, say).
+  std::u16string Encode(std::u16string_view Text, TLaXmlEntityKinds Kinds, TLaXmlCharRefMode Mode,
+                        const TLaXmlCharStyles& WithStyles) const;
 
   // The text begins with "http://" (any case).
   static bool IsUrl(std::u16string_view S);

@@ -755,33 +755,19 @@ void TLaXmlFile::WriteLeaf(TLaXmlElement& Node, bool Indented) {
               Node.Attributes.GetXml(preserve ? Node.TagSpace : u"", Options, EntityKinds,
                                      CharRefMode, *Entities_) +
               u">";
-      const TLaXmlCharStyles saved = Entities_->Styles;
-      Entities_->Styles = ResolveCharForms(Node.CharForms, kDefaultXmlCharStyles);
-      std::u16string content;
-      try {
-        content = EncodeText(Node.GetContentText());
-      } catch (...) {
-        Entities_->Styles = saved;
-        throw;
-      }
-      Entities_->Styles = saved;
+      const std::u16string content =
+          Entities_->Encode(Node.GetContentText(), EntityKinds, CharRefMode,
+                            ResolveCharForms(Node.CharForms, kDefaultXmlCharStyles));
       TextFile_->Write(text + content + u"</" + Node.GetEndTagText() + u">");
       if (lines) TextFile_->WriteLineBreak();
       break;
     }
     case ntText: {
       // Text keeps the escapes it was read with; what it never showed follows the document.
-      const TLaXmlCharStyles saved = Entities_->Styles;
-      Entities_->Styles = ResolveCharForms(Node.CharForms, saved);
-      std::u16string text;
-      try {
-        // The blanks split off a kept text belong to it.
-        text = EncodeText(preserve ? Node.GetContentText() : Node.Value);
-      } catch (...) {
-        Entities_->Styles = saved;
-        throw;
-      }
-      Entities_->Styles = saved;
+      // The blanks split off a kept text belong to it.
+      const std::u16string text =
+          Entities_->Encode(preserve ? Node.GetContentText() : Node.Value, EntityKinds, CharRefMode,
+                            ResolveCharForms(Node.CharForms, Entities_->Styles));
       TextFile_->Write(preserve ? text : Indent(0) + text);
       LineBreakUnlessPreserved();
       break;
