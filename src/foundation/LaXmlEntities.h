@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,7 +43,28 @@ enum TLaXmlNodeType : uint8_t {
 };
 
 enum TLaXmlCharStyle : uint8_t { csPlain, csNamed, csDecimal, csHex };
-using TLaXmlCharStyleSet = TEnumSet<TLaXmlCharStyle>;
+// A set of styles in one byte: every attribute and element keeps five of them.
+class TLaXmlCharStyleSet {
+ public:
+  constexpr TLaXmlCharStyleSet() = default;
+  constexpr TLaXmlCharStyleSet(std::initializer_list<TLaXmlCharStyle> Values) {
+    for (TLaXmlCharStyle v : Values) Include(v);
+  }
+  constexpr bool Contains(TLaXmlCharStyle V) const { return (Bits_ >> V) & 1; }
+  constexpr bool Empty() const { return Bits_ == 0; }
+  constexpr TLaXmlCharStyleSet& Include(TLaXmlCharStyle V) {
+    Bits_ = static_cast<uint8_t>(Bits_ | (1u << V));
+    return *this;
+  }
+  constexpr TLaXmlCharStyleSet& Exclude(TLaXmlCharStyle V) {
+    Bits_ = static_cast<uint8_t>(Bits_ & ~(1u << V));
+    return *this;
+  }
+  constexpr bool operator==(const TLaXmlCharStyleSet&) const = default;
+
+ private:
+  uint8_t Bits_ = 0;
+};
 
 // The five special characters in their fixed index order.
 enum TLaXmlSpecialChar : uint8_t { scAmp, scApos, scQuot, scGt, scLt };

@@ -130,13 +130,11 @@ bool TLaXmlFile::Refill() {
   const std::u16string piece = TextFile_->ReadLine(u'<');
   if (piece.empty()) return false;
   Buf_ += piece;
-  // The line so far (bounded) and the head of the new piece.
-  LineText = LineCarry_ + piece.substr(0, kLineTextPart);
+  // The line so far (bounded) and the head of the new piece; the buffers are reused.
+  LineText.assign(LineCarry_).append(piece, 0, kLineTextPart);
   const size_t lastBreak = piece.find_last_of(u"\r\n");
-  if (lastBreak == npos)
-    LineCarry_ += piece;
-  else
-    LineCarry_ = piece.substr(lastBreak + 1);
+  if (lastBreak == npos) LineCarry_ += piece;
+  else LineCarry_.assign(piece, lastBreak + 1);
   if (LineCarry_.size() > kLineTextPart) LineCarry_.erase(0, LineCarry_.size() - kLineTextPart);
   if (OnProgress) {
     const int64_t size = TextFile_->Size();
