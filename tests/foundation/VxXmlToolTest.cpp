@@ -1,0 +1,106 @@
+#include "foundation/VxXmlTool.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "XmlTestUtil.h"
+
+namespace vx {
+namespace {
+
+struct TRun {
+  int Code;
+  std::string Out;
+  std::string Err;
+};
+
+TRun RunTool(std::vector<std::u16string> Args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = RunVxXml(Args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+class VxXmlToolTest : public xmltest::XmlDirTest {};
+
+TEST_F(VxXmlToolTest, CanonicalForm) {
+  struct TCase {
+    std::string In;
+    std::string Canon;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"E&amp;\">]>\n<!-- c -->\n"
+       "<r z=\"1\" b='x\"y' a=\"&lt;&#9;&#10;\">&e; <![CDATA[<&>\"]]>\r\n<e/><?pi  data ?>"
+       "<!-- inner --></r>\n<?after?>\n",
+       "<r a=\"&lt;&#9;&#10;\" b=\"x&quot;y\" z=\"1\">E&amp; &lt;&amp;&gt;&quot;&#13;&#10;"
+       "<e></e><?pi data ?></r><?after?>"},
+      {"\xEF\xBB\xBF<a>  <b> t </b>\t</a>", "<a>  <b> t </b>&#9;</a>"},
+      {"<a B=\"2\" a=\"1\" _=\"0\"/>", "<a B=\"2\" _=\"0\" a=\"1\"></a>"},
+      {"<a>&#x1F600;\xC3\xA9</a>", "<a>\xF0\x9F\x98\x80\xC3\xA9</a>"},
+  };
+  for (const TCase& c : cases) {
+    Put("doc.xml", c.In);
+    const TRun r = RunTool({u"canon", PathOf("doc.xml")});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, c.Canon) << c.In;
+    EXPECT_EQ(RunTool({u"check", PathOf("doc.xml")}).Code, 0);
+  }
+}
+
+TEST_F(VxXmlToolTest, CanonReadsADtdBesideTheDocumentOnly) {
+  std::filesystem::create_directories(Dir / "doc");
+  Put("doc/names.dtd", "<?xml version=\"1.0\"?><!ENTITY who \"beside\">");
+  Put("far.dtd", "<?xml version=\"1.0\"?><!ENTITY who \"far\">");
+  Put("doc/a.xml", "<!DOCTYPE r SYSTEM \"names.dtd\"><r>&who;</r>");
+  Put("doc/b.xml", "<!DOCTYPE r SYSTEM \"../far.dtd\"><r>&who;</r>");
+  EXPECT_EQ(RunTool({u"canon", PathOf("doc/a.xml")}).Out, "<r>beside</r>");
+  EXPECT_EQ(RunTool({u"canon", PathOf("doc/b.xml")}).Out, "<r>&amp;who;</r>");
+}
+
+TEST_F(VxXmlToolTest, MalformedDocumentsFailWithAPosition) {
+  struct TCase {
+    std::string In;
+    std::string Err;
+  } cases[] = {
+      {"<r>\n<a></b></r>", ":2:8: \"b\" end tag of the XML file does not match to \"a\" tag\n"},
+      {"<r><!-- open", ":1:4: The comment is not closed.\n"},
+      {"\n<r/>", ":1:1: Invalid at the top level of the document\n"},
+      {"<r>\xFF</r>", ": Invalid UTF-8 string\n"},
+  };
+  for (const TCase& c : cases) {
+    Put("bad.xml", c.In);
+    for (const char16_t* command : {u"check", u"canon"}) {
+      const TRun r = RunTool({command, PathOf("bad.xml")});
+      EXPECT_EQ(r.Code, 1) << c.In;
+      EXPECT_EQ(r.Out, "");
+      EXPECT_NE(r.Err.find(c.Err), std::string::npos) << r.Err;
+      EXPECT_EQ(r.Err.rfind("vxxml: ", 0), 0u) << r.Err;
+    }
+  }
+  const TRun missing = RunTool({u"check", PathOf("missing.xml")});
+  EXPECT_EQ(missing.Code, 1);
+  EXPECT_FALSE(missing.Err.empty());
+}
+
+TEST_F(VxXmlToolTest, RoundtripKeepsTheBytes) {
+  const std::string doc = "\xEF\xBB\xBF<r  a = '1' >\r\n\t<b>x &#38; y</b> <c/>\r\n</r >";
+  Put("in.xml", doc);
+  const TRun r = RunTool({u"roundtrip", PathOf("in.xml"), PathOf("out.xml")});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(Get("out.xml"), doc);
+}
+
+TEST_F(VxXmlToolTest, Misuse) {
+  for (const std::vector<std::u16string>& args : {std::vector<std::u16string>{},
+                                                  {u"check"},
+                                                  {u"canon", u"a", u"b"},
+                                                  {u"roundtrip", u"a"},
+                                                  {u"other", u"a"}}) {
+    const TRun r = RunTool(args);
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_NE(r.Err.find("usage: vxxml check FILE"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace vx
