@@ -67,6 +67,7 @@ class TComponent : public TPersistent {
   void SetLoading(bool Value);
   void SetDesigning(bool Value);
   bool Destroying() const { return State_.Contains(csDestroying); }
+  bool Designing() const { return State_.Contains(csDesigning); }
 
   // Called once the component and its references have been read from a form stream.
   virtual void Loaded();
