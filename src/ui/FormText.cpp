@@ -35,7 +35,8 @@ class TParser {
     throw EFormTextError(FromUtf8(Where_ + ":" + std::to_string(Line_) + ": " + What));
   }
 
-  // Skips blanks, line ends and comments (// to the end of the line, # at a line start).
+  // Skips blanks, line ends and comments: // or a # not followed by a digit (#13 is a
+  // character code), to the end of the line.
   void Skip() {
     while (Pos_ < Text_.size()) {
       const char c = Text_[Pos_];
@@ -44,7 +45,9 @@ class TParser {
         ++Pos_;
       } else if (c == ' ' || c == '\t' || c == '\r') {
         ++Pos_;
-      } else if (c == '/' && Pos_ + 1 < Text_.size() && Text_[Pos_ + 1] == '/') {
+      } else if ((c == '/' && Pos_ + 1 < Text_.size() && Text_[Pos_ + 1] == '/') ||
+                 (c == '#' && (Pos_ + 1 >= Text_.size() || Text_[Pos_ + 1] < '0' ||
+                               Text_[Pos_ + 1] > '9'))) {
         while (Pos_ < Text_.size() && Text_[Pos_] != '\n') ++Pos_;
       } else {
         break;

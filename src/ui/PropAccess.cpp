@@ -17,9 +17,11 @@ void CheckBounds(const TTypeInfo& Type, int64_t v) {
   if (Type.MinValue < Type.MaxValue) {
     if (v < Type.MinValue || v > Type.MaxValue) RangeError();
   } else {
-    const auto lo = static_cast<uint32_t>(Type.MinValue);
-    const auto hi = static_cast<uint32_t>(Type.MaxValue);
-    if (v < 0 || static_cast<uint64_t>(v) < lo || static_cast<uint64_t>(v) > hi) RangeError();
+    // Unsigned 32-bit bounds; a negative 32-bit value is its bit pattern ($FFFFFFF0).
+    if (v < INT32_MIN || v > int64_t(UINT32_MAX)) RangeError();
+    const auto u = static_cast<uint32_t>(v);
+    if (u < static_cast<uint32_t>(Type.MinValue) || u > static_cast<uint32_t>(Type.MaxValue))
+      RangeError();
   }
 }
 

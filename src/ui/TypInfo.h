@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "rtl/Classes.h"
@@ -402,6 +403,6 @@ TMethodInfo Method(std::u16string_view Name, const TTypeInfo& Type) {
     return info;                                                                             \
   }                                                                                          \
   [[maybe_unused]] static const bool VxUiRegistered_##TClass =                               \
-      (::vx::RegisterClass(TClass::StaticClassInfo()), true)
+      (::vx::RegisterTypeClass(typeid(TClass), TClass::StaticClassInfo()), true)
 
 }  // namespace vx

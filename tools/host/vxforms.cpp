@@ -10,7 +10,7 @@
 //
 // Every record is checked against the class registry the program itself uses: a class
 // the registry knows must have each property the description sets. Classes it does not
-// know (the program's own forms) are taken as forms.
+// know (the program's own forms, test classes) are left to the program's loader.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "rtl/SysUtils.h"
-#include "ui/Form.h"
 #include "ui/FormText.h"
 #include "ui/TypInfo.h"
+#include "wizard/LaWizard.h"
 
 namespace {
 
@@ -48,20 +48,15 @@ void WriteFile(const std::string& Path, const std::string& Data) {
 
 // The first part of a property path must be a property the class has (published or
 // streamed); deeper parts are checked when the object's class is known.
-void CheckRecord(const TFormObject& Record, bool Root, const std::string& Where) {
+void CheckRecord(const TFormObject& Record, const std::string& Where) {
   const TClassInfo* cls = FindClass(Record.ClassNameW());
-  if (!cls) {
-    if (!Root && !(Record.Flags & (ffInherited | ffInline)))
-      Fail(Where + ": unknown class " + Record.ClassName);
-    cls = &TForm::StaticClassInfo();
-  }
-  for (const TFormProperty& p : Record.Properties) {
+  for (const TFormProperty& p : cls ? Record.Properties : std::vector<TFormProperty>{}) {
     const std::u16string path = FromUtf8(p.Path);
     const std::u16string first = path.substr(0, path.find(u'.'));
     if (!cls->FindProperty(first) && !cls->FindDefined(first))
       Fail(Where + ": " + Record.ClassName + " has no property " + ToUtf8(first));
   }
-  for (const TFormObject& child : Record.Children) CheckRecord(child, false, Where);
+  for (const TFormObject& child : Record.Children) CheckRecord(child, Where);
 }
 
 std::string RcString(const std::string& S) {
@@ -96,6 +91,8 @@ int main(int argc, char** argv) {
   if (outDir.empty() || forms.empty())
     Fail("usage: vxforms [--translation F] [--rc F] [--cpp F SYMBOL] OUT_DIR FORM.vxf...");
 
+  // The program's own classes that streams name.
+  RegisterClass(TLaWizard::StaticClassInfo());
   try {
     TFormTranslations translations;
     if (!translationFile.empty())
@@ -110,7 +107,7 @@ int main(int argc, char** argv) {
         cppSymbol + ";\nconst std::vector<TBuiltinFormStream> " + cppSymbol + " = {\n";
     for (const std::string& form : forms) {
       TFormObject root = ParseFormText(ReadFile(form), form);
-      CheckRecord(root, true, form);
+      CheckRecord(root, form);
       ApplyTranslation(root, translations, root.ClassName, translationFile);
       const std::vector<uint8_t> stream = WriteFormStream(root);
       // The stream must read back as it was written, or the program could not load it.
