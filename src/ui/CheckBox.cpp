@@ -2,12 +2,12 @@
 
 namespace vx {
 
-VX_CLASS_INFO(TCheckBox, {
-                             prop::Str<&TControl::Text, &TControl::SetText>(u"Caption"),
-                             prop::Ord<&TCheckBox::Checked, &TCheckBox::SetChecked>(u"Checked",
-                                                                                    kTypeBoolean),
-                             prop::Event<&TCheckBox::OnClick>(u"OnClick", kTypeNotifyEvent),
-                         });
+VX_CLASS_INFO(TCheckBox,
+              {
+                  prop::Str<&TControl::Text, &TControl::SetText>(u"Caption"),
+                  prop::Ord<&TCheckBox::Checked, &TCheckBox::SetChecked>(u"Checked", kTypeBoolean),
+                  prop::Event<&TCheckBox::OnClick>(u"OnClick", kTypeNotifyEvent),
+              });
 
 void TCheckBox::SetChecked(bool Value) {
   if (Value == Checked_) return;

@@ -13,7 +13,9 @@ VX_CLASS_INFO(TComponent, {prop::Str<&TComponent::Name, &TComponent::SetName>(u"
 
 bool IsValidIdent(std::u16string_view Name) {
   if (Name.empty()) return false;
-  auto alpha = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+  auto alpha = [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+  };
   if (!alpha(Name[0])) return false;
   return std::all_of(Name.begin(), Name.end(),
                      [&](char16_t c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
@@ -113,7 +115,9 @@ void TComponent::RemoveFreeNotification(TComponent* Component) {
   Component->RemoveFreeNotification(this);
 }
 
-void TComponent::RemoveNotification(TComponent* Component) { RemoveFreeNotification(Component); }
+void TComponent::RemoveNotification(TComponent* Component) {
+  RemoveFreeNotification(Component);
+}
 
 void TComponent::SetLoading(bool Value) {
   if (Value)
@@ -129,7 +133,9 @@ void TComponent::SetDesigning(bool Value) {
     State_.Exclude(csDesigning);
 }
 
-void TComponent::Loaded() { State_.Exclude(csLoading); }
+void TComponent::Loaded() {
+  State_.Exclude(csLoading);
+}
 
 void TComponent::Notification(TComponent* Component, TOperation Operation) {
   if (Operation == opRemove && Component) RemoveNotification(Component);

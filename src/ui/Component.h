@@ -38,7 +38,9 @@ class TComponent : public TPersistent {
   TComponent* Owner() const { return Owner_; }
 
   int ComponentCount() const { return static_cast<int>(Components_.size()); }
-  TComponent* Components(int Index) const { return Components_.at(static_cast<size_t>(Index)).get(); }
+  TComponent* Components(int Index) const {
+    return Components_.at(static_cast<size_t>(Index)).get();
+  }
   // The owned component of that name (ASCII case ignored), or nullptr. An empty name finds
   // nothing.
   TComponent* FindComponent(std::u16string_view Name) const;

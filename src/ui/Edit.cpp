@@ -2,14 +2,13 @@
 
 namespace vx {
 
-VX_CLASS_INFO(TEdit, {
-                         prop::Ord<&TEdit::MaxLength, &TEdit::SetMaxLength>(u"MaxLength",
-                                                                            kTypeInteger),
-                         prop::Event<&TEdit::OnChange>(u"OnChange", kTypeNotifyEvent),
-                         prop::Ord<&TEdit::ReadOnly, &TEdit::SetReadOnly>(u"ReadOnly",
-                                                                          kTypeBoolean),
-                         prop::Str<&TControl::Text, &TControl::SetText>(u"Text"),
-                     });
+VX_CLASS_INFO(TEdit,
+              {
+                  prop::Ord<&TEdit::MaxLength, &TEdit::SetMaxLength>(u"MaxLength", kTypeInteger),
+                  prop::Event<&TEdit::OnChange>(u"OnChange", kTypeNotifyEvent),
+                  prop::Ord<&TEdit::ReadOnly, &TEdit::SetReadOnly>(u"ReadOnly", kTypeBoolean),
+                  prop::Str<&TControl::Text, &TControl::SetText>(u"Text"),
+              });
 
 void TEdit::Change(std::u16string Value) {
   if (Value == Text()) return;

@@ -60,8 +60,7 @@ void TLoader::ReadChild(const TFormObject& Record, TComponent& Parent) {
   TComponent* component;
   if (Record.Flags & (ffInherited | ffInline)) {
     component = Root_.FindComponent(name);
-    if (!component)
-      throw EReadError(Format(LoadResString(res::SAncestorNotFound), {name}));
+    if (!component) throw EReadError(Format(LoadResString(res::SAncestorNotFound), {name}));
   } else {
     const std::u16string className = Record.ClassNameW();
     const TClassInfo* cls = FindClass(className);
@@ -141,7 +140,8 @@ void TLoader::ReadPublished(TObject& Target, const TPropInfo& Prop, const TFormV
     case vaSet: {
       if (kind != tkSet) RaiseInvalidPropertyValue();
       std::u16string text;
-      for (const std::string& name : Value.Set) text += (text.empty() ? u"" : u",") + FromUtf8(name);
+      for (const std::string& name : Value.Set)
+        text += (text.empty() ? u"" : u",") + FromUtf8(name);
       return SetPropValue(Target, Prop, TValue::String(text));
     }
     case vaInt64:

@@ -14,7 +14,8 @@ bool TModuleFormResources::Find(std::u16string_view ClassName,
   const void* bytes = handle ? LockResource(handle) : nullptr;
   if (!bytes) return false;
   // Resources live as long as their module: nothing to free.
-  Data = std::span<const uint8_t>(static_cast<const uint8_t*>(bytes), SizeofResource(Module_, info));
+  Data =
+      std::span<const uint8_t>(static_cast<const uint8_t*>(bytes), SizeofResource(Module_, info));
   return true;
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 constexpr uint8_t kSignature[4] = {'T', 'P', 'F', '0'};
 
-[[noreturn]] void ReadError(int Id) { throw EReadError(LoadResString(Id)); }
+[[noreturn]] void ReadError(int Id) {
+  throw EReadError(LoadResString(Id));
+}
 
 class TReader {
  public:
@@ -358,8 +360,12 @@ double TFormValue::AsFloat() const {
   }
 }
 
-std::u16string TFormObject::ClassNameW() const { return FromUtf8(ClassName); }
-std::u16string TFormObject::NameW() const { return FromUtf8(Name); }
+std::u16string TFormObject::ClassNameW() const {
+  return FromUtf8(ClassName);
+}
+std::u16string TFormObject::NameW() const {
+  return FromUtf8(Name);
+}
 
 bool IsFormStream(std::span<const uint8_t> Data) {
   return Data.size() >= 4 && std::memcmp(Data.data(), kSignature, 4) == 0;

@@ -26,27 +26,27 @@
 namespace vx {
 
 enum TFormValueType : uint8_t {
-  vaNull = 0,        // end of a list
-  vaList = 1,        // values up to vaNull
+  vaNull = 0,  // end of a list
+  vaList = 1,  // values up to vaNull
   vaInt8 = 2,
   vaInt16 = 3,
   vaInt32 = 4,
-  vaExtended = 5,    // 10-byte x87 float
-  vaString = 6,      // length byte, 8-bit text
-  vaIdent = 7,       // length byte, name
+  vaExtended = 5,  // 10-byte x87 float
+  vaString = 6,    // length byte, 8-bit text
+  vaIdent = 7,     // length byte, name
   vaFalse = 8,
   vaTrue = 9,
-  vaBinary = 10,     // 32-bit length, bytes
-  vaSet = 11,        // names up to an empty name
-  vaLString = 12,    // 32-bit length, 8-bit text
+  vaBinary = 10,   // 32-bit length, bytes
+  vaSet = 11,      // names up to an empty name
+  vaLString = 12,  // 32-bit length, 8-bit text
   vaNil = 13,
   vaCollection = 14,
-  vaSingle = 15,     // 4-byte float
-  vaCurrency = 16,   // 64-bit integer, scaled by 10000
-  vaDate = 17,       // 8-byte double
-  vaWString = 18,    // 32-bit count of UTF-16 units, UTF-16LE
+  vaSingle = 15,    // 4-byte float
+  vaCurrency = 16,  // 64-bit integer, scaled by 10000
+  vaDate = 17,      // 8-byte double
+  vaWString = 18,   // 32-bit count of UTF-16 units, UTF-16LE
   vaInt64 = 19,
-  vaUTF8String = 20, // 32-bit length, UTF-8
+  vaUTF8String = 20,  // 32-bit length, UTF-8
   vaDouble = 21,
 };
 constexpr uint8_t kMaxFormValueType = vaDouble;
@@ -65,14 +65,14 @@ struct TFormCollectionItem;
 // stream written back is byte for byte the one read.
 struct TFormValue {
   TFormValueType Type = vaNull;
-  int64_t Int = 0;     // integer types and vaCurrency (raw)
-  std::string Bytes;   // 8-bit strings, UTF-8, identifiers, binary, raw float bytes
-  std::u16string Wide; // vaWString
+  int64_t Int = 0;      // integer types and vaCurrency (raw)
+  std::string Bytes;    // 8-bit strings, UTF-8, identifiers, binary, raw float bytes
+  std::u16string Wide;  // vaWString
   std::vector<TFormValue> List;
   std::vector<std::string> Set;
   std::vector<TFormCollectionItem> Items;
 
-  static TFormValue Integer(int64_t Value);  // smallest of vaInt8/16/32, else vaInt64
+  static TFormValue Integer(int64_t Value);           // smallest of vaInt8/16/32, else vaInt64
   static TFormValue Text(std::u16string_view Value);  // vaString/vaLString for ASCII, else UTF-8
   static TFormValue Ident(std::u16string_view Name);
   static TFormValue Boolean(bool Value) {

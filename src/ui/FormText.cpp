@@ -14,7 +14,9 @@ namespace {
 bool IsIdentStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsIdentChar(char c) {
+  return IsIdentStart(c) || (c >= '0' && c <= '9');
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -46,8 +48,8 @@ class TParser {
       } else if (c == ' ' || c == '\t' || c == '\r') {
         ++Pos_;
       } else if ((c == '/' && Pos_ + 1 < Text_.size() && Text_[Pos_ + 1] == '/') ||
-                 (c == '#' && (Pos_ + 1 >= Text_.size() || Text_[Pos_ + 1] < '0' ||
-                               Text_[Pos_ + 1] > '9'))) {
+                 (c == '#' &&
+                  (Pos_ + 1 >= Text_.size() || Text_[Pos_ + 1] < '0' || Text_[Pos_ + 1] > '9'))) {
         while (Pos_ < Text_.size() && Text_[Pos_] != '\n') ++Pos_;
       } else {
         break;
@@ -77,9 +79,8 @@ class TParser {
     if (Pos_ >= Text_.size() || !IsIdentStart(Text_[Pos_])) Fail("expected a name");
     const size_t start = Pos_;
     while (Pos_ < Text_.size() &&
-           (IsIdentChar(Text_[Pos_]) ||
-            (Dotted && Text_[Pos_] == '.' && Pos_ + 1 < Text_.size() &&
-             IsIdentStart(Text_[Pos_ + 1]))))
+           (IsIdentChar(Text_[Pos_]) || (Dotted && Text_[Pos_] == '.' && Pos_ + 1 < Text_.size() &&
+                                         IsIdentStart(Text_[Pos_ + 1]))))
       ++Pos_;
     return std::string(Text_.substr(start, Pos_ - start));
   }
@@ -183,7 +184,8 @@ TFormValue TParser::Number() {
     } else if (c == '.' || c == 'e' || c == 'E') {
       isFloat = true;
       ++Pos_;
-      if ((c == 'e' || c == 'E') && Pos_ < Text_.size() && (Text_[Pos_] == '-' || Text_[Pos_] == '+'))
+      if ((c == 'e' || c == 'E') && Pos_ < Text_.size() &&
+          (Text_[Pos_] == '-' || Text_[Pos_] == '+'))
         ++Pos_;
     } else {
       break;

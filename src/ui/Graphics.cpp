@@ -7,23 +7,33 @@ namespace vx {
 namespace {
 
 constexpr TIdentMapEntry kColors[] = {
-    {clBlack, u"clBlack"},         {clMaroon, u"clMaroon"},     {clGreen, u"clGreen"},
-    {clNavy, u"clNavy"},           {clGray, u"clGray"},         {clRed, u"clRed"},
-    {clBlue, u"clBlue"},           {clWhite, u"clWhite"},       {clBtnFace, u"clBtnFace"},
-    {clWindow, u"clWindow"},       {clWindowText, u"clWindowText"},
-    {clBtnText, u"clBtnText"},     {clHighlight, u"clHighlight"},
-    {clGrayText, u"clGrayText"},   {clNone, u"clNone"},         {clDefault, u"clDefault"},
+    {clBlack, u"clBlack"},
+    {clMaroon, u"clMaroon"},
+    {clGreen, u"clGreen"},
+    {clNavy, u"clNavy"},
+    {clGray, u"clGray"},
+    {clRed, u"clRed"},
+    {clBlue, u"clBlue"},
+    {clWhite, u"clWhite"},
+    {clBtnFace, u"clBtnFace"},
+    {clWindow, u"clWindow"},
+    {clWindowText, u"clWindowText"},
+    {clBtnText, u"clBtnText"},
+    {clHighlight, u"clHighlight"},
+    {clGrayText, u"clGrayText"},
+    {clNone, u"clNone"},
+    {clDefault, u"clDefault"},
 };
 
 constexpr TIdentMapEntry kCursors[] = {
-    {crDefault, u"crDefault"},     {crArrow, u"crArrow"},       {crIBeam, u"crIBeam"},
+    {crDefault, u"crDefault"},     {crArrow, u"crArrow"},         {crIBeam, u"crIBeam"},
     {crHourGlass, u"crHourGlass"}, {crHandPoint, u"crHandPoint"},
 };
 
 constexpr TIdentMapEntry kCharsets[] = {
-    {0, u"ANSI_CHARSET"},       {1, u"DEFAULT_CHARSET"},  {2, u"SYMBOL_CHARSET"},
-    {128, u"SHIFTJIS_CHARSET"}, {161, u"GREEK_CHARSET"},  {162, u"TURKISH_CHARSET"},
-    {177, u"HEBREW_CHARSET"},   {178, u"ARABIC_CHARSET"}, {186, u"BALTIC_CHARSET"},
+    {0, u"ANSI_CHARSET"},       {1, u"DEFAULT_CHARSET"},      {2, u"SYMBOL_CHARSET"},
+    {128, u"SHIFTJIS_CHARSET"}, {161, u"GREEK_CHARSET"},      {162, u"TURKISH_CHARSET"},
+    {177, u"HEBREW_CHARSET"},   {178, u"ARABIC_CHARSET"},     {186, u"BALTIC_CHARSET"},
     {204, u"RUSSIAN_CHARSET"},  {238, u"EASTEUROPE_CHARSET"},
 };
 
@@ -40,15 +50,16 @@ const TTypeInfo kTypeFontCharset{u"TFontCharset", tkInteger, 0, 255, {}, nullptr
 const TTypeInfo kTypeFontStyles{u"TFontStyles", tkSet, 0, 0, {}, &kTypeFontStyle};
 const TTypeInfo kTypeFontPitch{u"TFontPitch", tkEnumeration, 0, 2, kFontPitchNames};
 
-VX_CLASS_INFO(TFont, {
-                         prop::Ord<&TFont::Charset, &TFont::SetCharset>(u"Charset", kTypeFontCharset),
-                         prop::Ord<&TFont::Color, &TFont::SetColor>(u"Color", kTypeColor),
-                         prop::Ord<&TFont::Height, &TFont::SetHeight>(u"Height", kTypeInteger),
-                         prop::Str<&TFont::Name, &TFont::SetName>(u"Name"),
-                         prop::Ord<&TFont::Pitch, &TFont::SetPitch>(u"Pitch", kTypeFontPitch),
-                         prop::Ord<&TFont::Size, &TFont::SetSize>(u"Size", kTypeInteger),
-                         prop::Ord<&TFont::Style, &TFont::SetStyle>(u"Style", kTypeFontStyles),
-                     });
+VX_CLASS_INFO(TFont,
+              {
+                  prop::Ord<&TFont::Charset, &TFont::SetCharset>(u"Charset", kTypeFontCharset),
+                  prop::Ord<&TFont::Color, &TFont::SetColor>(u"Color", kTypeColor),
+                  prop::Ord<&TFont::Height, &TFont::SetHeight>(u"Height", kTypeInteger),
+                  prop::Str<&TFont::Name, &TFont::SetName>(u"Name"),
+                  prop::Ord<&TFont::Pitch, &TFont::SetPitch>(u"Pitch", kTypeFontPitch),
+                  prop::Ord<&TFont::Size, &TFont::SetSize>(u"Size", kTypeInteger),
+                  prop::Ord<&TFont::Style, &TFont::SetStyle>(u"Style", kTypeFontStyles),
+              });
 
 int TFont::Size() const {
   // Rounded as the system's MulDiv rounds.

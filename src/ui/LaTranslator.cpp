@@ -41,8 +41,12 @@ TLaLanguageSwitch LaLanguageSwitch() {
   return SwitchQuery() ? SwitchQuery()() : TLaLanguageSwitch{};
 }
 
-bool LaDirectionMemory() { return DirectionMemory(); }
-void SetLaDirectionMemory(bool Value) { DirectionMemory() = Value; }
+bool LaDirectionMemory() {
+  return DirectionMemory();
+}
+void SetLaDirectionMemory(bool Value) {
+  DirectionMemory() = Value;
+}
 
 bool TLaStringsModule::CanTranslate(TObject* Obj) {
   return dynamic_cast<TStringList*>(Obj) != nullptr;
@@ -240,10 +244,13 @@ void RetranslateAll(const TFormResources& Source, const TLaLanguageSwitch& Switc
     translator.SetDirectionChanged(true);
     SetLaDirectionMemory(Switch.CurrentRightToLeft);
   }
-  for (int i = 0; i < Screen().DataModuleCount(); ++i) translator.Translate(*Screen().DataModules(i));
+  for (int i = 0; i < Screen().DataModuleCount(); ++i)
+    translator.Translate(*Screen().DataModules(i));
   for (int i = 0; i < Screen().FormCount(); ++i) translator.TranslateForm(*Screen().Forms(i));
 }
 
-void TranslateAllForms() { RetranslateAll(CurrentFormResources(), LaLanguageSwitch()); }
+void TranslateAllForms() {
+  RetranslateAll(CurrentFormResources(), LaLanguageSwitch());
+}
 
 }  // namespace vx

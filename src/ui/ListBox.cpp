@@ -18,10 +18,10 @@ VX_CLASS_INFO(TCustomListControl,
                   prop::Object<&TCustomListControl::Items>(u"Items"),
                   prop::Event<&TCustomListControl::OnClick>(u"OnClick", kTypeNotifyEvent),
               });
-VX_CLASS_INFO(TListBox, {prop::Ord<&TListBox::Sorted, &TListBox::SetSorted>(u"Sorted",
-                                                                            kTypeBoolean)});
-VX_CLASS_INFO(TComboBox, {prop::Ord<&TComboBox::Style, &TComboBox::SetStyle>(
-                             u"Style", kTypeComboBoxStyle)});
+VX_CLASS_INFO(TListBox,
+              {prop::Ord<&TListBox::Sorted, &TListBox::SetSorted>(u"Sorted", kTypeBoolean)});
+VX_CLASS_INFO(TComboBox,
+              {prop::Ord<&TComboBox::Style, &TComboBox::SetStyle>(u"Style", kTypeComboBoxStyle)});
 
 TCustomListControl::TCustomListControl() : Items_(std::make_unique<TStringList>()) {
   SetTabStop(true);

@@ -4,19 +4,22 @@
 
 namespace vx {
 
-VX_CLASS_INFO(TTabSheet, {
-                             prop::Str<&TControl::Text, &TControl::SetText>(u"Caption"),
-                             prop::Ord<&TTabSheet::TabVisible, &TTabSheet::SetTabVisible>(
-                                 u"TabVisible", kTypeBoolean),
-                         });
-VX_CLASS_INFO(TPageControl,
+VX_CLASS_INFO(TTabSheet,
               {
-                  prop::Reference<&TPageControl::ActivePage, &TPageControl::SetActivePage>(
-                      u"ActivePage"),
-                  prop::Event<&TPageControl::OnChange>(u"OnChange", kTypeNotifyEvent),
+                  prop::Str<&TControl::Text, &TControl::SetText>(u"Caption"),
+                  prop::Ord<&TTabSheet::TabVisible, &TTabSheet::SetTabVisible>(u"TabVisible",
+                                                                               kTypeBoolean),
               });
+VX_CLASS_INFO(
+    TPageControl,
+    {
+        prop::Reference<&TPageControl::ActivePage, &TPageControl::SetActivePage>(u"ActivePage"),
+        prop::Event<&TPageControl::OnChange>(u"OnChange", kTypeNotifyEvent),
+    });
 
-TTabSheet::~TTabSheet() { SetParent(nullptr); }
+TTabSheet::~TTabSheet() {
+  SetParent(nullptr);
+}
 
 void TTabSheet::SetParent(TWinControl* Value) {
   if (PageControl_) {
@@ -43,7 +46,9 @@ TPageControl::~TPageControl() {
   for (TTabSheet* page : Pages_) page->PageControl_ = nullptr;
 }
 
-int TPageControl::ActivePageIndex() const { return ActivePage_ ? ActivePage_->PageIndex() : -1; }
+int TPageControl::ActivePageIndex() const {
+  return ActivePage_ ? ActivePage_->PageIndex() : -1;
+}
 
 void TPageControl::SetActivePageIndex(int Value) {
   SetActivePage(Value >= 0 && Value < PageCount() ? Pages_[static_cast<size_t>(Value)] : nullptr);

@@ -11,7 +11,9 @@ namespace vx {
 
 namespace {
 
-[[noreturn]] void RangeError() { throw ERangeError(LoadResString(res::SRangeError)); }
+[[noreturn]] void RangeError() {
+  throw ERangeError(LoadResString(res::SRangeError));
+}
 
 void CheckBounds(const TTypeInfo& Type, int64_t v) {
   if (Type.MinValue < Type.MaxValue) {
@@ -203,8 +205,7 @@ bool ResolvePropPath(TObject& Obj, std::u16string_view Path, TPropPath& Result) 
        start = dot + 1, dot = Path.find(u'.', start)) {
     const std::u16string_view part = Path.substr(start, dot - start);
     const TPropInfo* info = GetPropInfo(*target, part);
-    if (!info)
-      throw EPropertyError(Format(LoadResString(res::SUnknownProperty), {part}));
+    if (!info) throw EPropertyError(Format(LoadResString(res::SUnknownProperty), {part}));
     if (info->Kind() != tkClass || !info->GetObj) return false;
     target = info->GetObj(*target);
     if (!target) return false;

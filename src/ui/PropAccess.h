@@ -33,9 +33,9 @@ TValue StreamValue(const TFormValue& Value, const TTypeInfo* Type);
 
 // The result of following a dotted path ("Font.Name") from an object.
 struct TPropPath {
-  TObject* Target = nullptr;       // the object owning the final property
-  const TPropInfo* Info = nullptr; // the final property, nullptr when unpublished
-  std::u16string LastPart;         // the final name of a dotted path, else empty
+  TObject* Target = nullptr;        // the object owning the final property
+  const TPropInfo* Info = nullptr;  // the final property, nullptr when unpublished
+  std::u16string LastPart;          // the final name of a dotted path, else empty
 };
 
 // Looks Path up on Obj: the whole path first, then part by part through object-valued

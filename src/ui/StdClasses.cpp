@@ -13,15 +13,15 @@ namespace vx {
 
 void RegisterStandardClasses() {
   for (const TClassInfo* c : {
-           &TComponent::StaticClassInfo(),  &TControl::StaticClassInfo(),
-           &TWinControl::StaticClassInfo(), &TCustomForm::StaticClassInfo(),
-           &TForm::StaticClassInfo(),       &TFrame::StaticClassInfo(),
-           &TDataModule::StaticClassInfo(), &TButton::StaticClassInfo(),
-           &TLabel::StaticClassInfo(),      &TCheckBox::StaticClassInfo(),
-           &TEdit::StaticClassInfo(),       &TCustomListControl::StaticClassInfo(),
-           &TListBox::StaticClassInfo(),    &TComboBox::StaticClassInfo(),
-           &TPageControl::StaticClassInfo(), &TTabSheet::StaticClassInfo(),
-           &TFont::StaticClassInfo(),       &TCollection::StaticClassInfo(),
+           &TComponent::StaticClassInfo(),      &TControl::StaticClassInfo(),
+           &TWinControl::StaticClassInfo(),     &TCustomForm::StaticClassInfo(),
+           &TForm::StaticClassInfo(),           &TFrame::StaticClassInfo(),
+           &TDataModule::StaticClassInfo(),     &TButton::StaticClassInfo(),
+           &TLabel::StaticClassInfo(),          &TCheckBox::StaticClassInfo(),
+           &TEdit::StaticClassInfo(),           &TCustomListControl::StaticClassInfo(),
+           &TListBox::StaticClassInfo(),        &TComboBox::StaticClassInfo(),
+           &TPageControl::StaticClassInfo(),    &TTabSheet::StaticClassInfo(),
+           &TFont::StaticClassInfo(),           &TCollection::StaticClassInfo(),
            &TCollectionItem::StaticClassInfo(), &StaticClassInfoOf<TStringList>(),
        })
     RegisterClass(*c);

@@ -145,8 +145,7 @@ const TClassInfo* FindClass(std::u16string_view Name) {
 }
 
 const TClassInfo* ClassInfoOf(const TObject& Obj) {
-  if (const auto* component = dynamic_cast<const TComponent*>(&Obj))
-    return &component->ClassInfo();
+  if (const auto* component = dynamic_cast<const TComponent*>(&Obj)) return &component->ClassInfo();
   StaticClassInfoOf<TStringList>();  // registers the runtime library's classes
   const auto& byType = Registry().ByType;
   auto it = byType.find(std::type_index(typeid(Obj)));
@@ -158,7 +157,9 @@ const TPropInfo* GetPropInfo(const TObject& Obj, std::u16string_view Name) {
   return info ? info->FindProperty(Name) : nullptr;
 }
 
-void RaiseInvalidPropertyValue() { throw EPropertyError(LoadResString(res::SInvalidPropertyValue)); }
+void RaiseInvalidPropertyValue() {
+  throw EPropertyError(LoadResString(res::SInvalidPropertyValue));
+}
 
 template <>
 const TClassInfo& StaticClassInfoOf<TPersistent>() {

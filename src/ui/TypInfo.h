@@ -55,7 +55,9 @@ enum TTypeKind : uint8_t {
 
 // A set of kinds: bit n stands for kind n.
 using TTypeKinds = uint32_t;
-constexpr TTypeKinds KindBit(TTypeKind Kind) { return TTypeKinds(1) << Kind; }
+constexpr TTypeKinds KindBit(TTypeKind Kind) {
+  return TTypeKinds(1) << Kind;
+}
 constexpr TTypeKinds tkStrings =
     KindBit(tkString) | KindBit(tkLString) | KindBit(tkWString) | KindBit(tkUString);
 
@@ -207,24 +209,24 @@ template <>
 const TClassInfo& StaticClassInfoOf<TStringList>();
 
 // In the class body of a class with published properties. Leaves the access at private.
-#define VX_PUBLISHED(TClass, TParent)                              \
- public:                                                           \
-  using inherited = TParent;                                       \
-  static const ::vx::TClassInfo& StaticClassInfo();                \
-  std::u16string ClassName() const override {                      \
-    return TClass::StaticClassInfo().Name();                       \
-  }                                                                \
-                                                                   \
+#define VX_PUBLISHED(TClass, TParent)               \
+ public:                                            \
+  using inherited = TParent;                        \
+  static const ::vx::TClassInfo& StaticClassInfo(); \
+  std::u16string ClassName() const override {       \
+    return TClass::StaticClassInfo().Name();        \
+  }                                                 \
+                                                    \
  private:
 
 // Components also answer their class info through a virtual call.
-#define VX_COMPONENT(TClass, TParent)                              \
-  VX_PUBLISHED(TClass, TParent)                                    \
- public:                                                           \
-  const ::vx::TClassInfo& ClassInfo() const override {             \
-    return TClass::StaticClassInfo();                              \
-  }                                                                \
-                                                                   \
+#define VX_COMPONENT(TClass, TParent)                  \
+  VX_PUBLISHED(TClass, TParent)                        \
+ public:                                               \
+  const ::vx::TClassInfo& ClassInfo() const override { \
+    return TClass::StaticClassInfo();                  \
+  }                                                    \
+                                                       \
  private:
 
 namespace detail {
@@ -331,9 +333,7 @@ template <auto Get, auto Set>
 TPropInfo Str(std::u16string_view Name, const TTypeInfo& Type = kTypeString) {
   using C = typename detail::MemberOf<decltype(Get)>::Class;
   TPropInfo p{Name, &Type};
-  p.GetStr = [](const TObject& o) {
-    return std::u16string((static_cast<const C&>(o).*Get)());
-  };
+  p.GetStr = [](const TObject& o) { return std::u16string((static_cast<const C&>(o).*Get)()); };
   p.SetStr = [](TObject& o, std::u16string v) { (static_cast<C&>(o).*Set)(std::move(v)); };
   return p;
 }
@@ -374,7 +374,9 @@ TPropInfo Event(std::u16string_view Name, const TTypeInfo& Type) {
   p.SetMethod = [](TObject& o, const std::any& h) {
     static_cast<C&>(o).*Member = h.has_value() ? std::any_cast<E>(h) : E();
   };
-  p.HasMethod = [](const TObject& o) { return static_cast<bool>(static_cast<const C&>(o).*Member); };
+  p.HasMethod = [](const TObject& o) {
+    return static_cast<bool>(static_cast<const C&>(o).*Member);
+  };
   return p;
 }
 
@@ -383,26 +385,25 @@ template <auto Handler>
 TMethodInfo Method(std::u16string_view Name, const TTypeInfo& Type) {
   using C = typename detail::HandlerOf<decltype(Handler)>::Class;
   using E = typename detail::HandlerOf<decltype(Handler)>::Event;
-  return TMethodInfo{Name, &Type, [](TObject& Root) -> std::any {
-                       C* root = &static_cast<C&>(Root);
-                       return E([root](auto&&... a) {
-                         (root->*Handler)(std::forward<decltype(a)>(a)...);
-                       });
-                     }};
+  return TMethodInfo{
+      Name, &Type, [](TObject& Root) -> std::any {
+        C* root = &static_cast<C&>(Root);
+        return E([root](auto&&... a) { (root->*Handler)(std::forward<decltype(a)>(a)...); });
+      }};
 }
 
 }  // namespace prop
 
 // Defines T::StaticClassInfo() in the .cpp and registers the class while the program
 // starts: VX_REGISTER_CLASS(TButton, (props...), (methods...)).
-#define VX_CLASS_INFO(TClass, ...)                                                           \
-  const ::vx::TClassInfo& TClass::StaticClassInfo() {                                        \
-    static const ::vx::TClassInfo info(::vx::FromAscii(#TClass),                             \
-                                       &::vx::StaticClassInfoOf<TClass::inherited>(),        \
-                                       ::vx::detail::FactoryOf<TClass>(), __VA_ARGS__);      \
-    return info;                                                                             \
-  }                                                                                          \
-  [[maybe_unused]] static const bool VxUiRegistered_##TClass =                               \
+#define VX_CLASS_INFO(TClass, ...)                                                      \
+  const ::vx::TClassInfo& TClass::StaticClassInfo() {                                   \
+    static const ::vx::TClassInfo info(::vx::FromAscii(#TClass),                        \
+                                       &::vx::StaticClassInfoOf<TClass::inherited>(),   \
+                                       ::vx::detail::FactoryOf<TClass>(), __VA_ARGS__); \
+    return info;                                                                        \
+  }                                                                                     \
+  [[maybe_unused]] static const bool VxUiRegistered_##TClass =                          \
       (::vx::RegisterTypeClass(typeid(TClass), TClass::StaticClassInfo()), true)
 
 }  // namespace vx

@@ -10,7 +10,9 @@ namespace vx {
 
 namespace {
 
-[[noreturn]] void CannotConvert() { throw EConvertError(u"Invalid variant type conversion"); }
+[[noreturn]] void CannotConvert() {
+  throw EConvertError(u"Invalid variant type conversion");
+}
 
 }  // namespace
 

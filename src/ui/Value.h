@@ -11,7 +11,7 @@ namespace vx {
 enum TValueType : uint8_t {
   vtEmpty,
   vtNull,
-  vtInteger,     // 32-bit integers, ordinals, sets, enumerations
+  vtInteger,  // 32-bit integers, ordinals, sets, enumerations
   vtInt64,
   vtBoolean,
   vtFloat,
@@ -46,9 +46,7 @@ class TValue {
   bool IsString() const {
     return Type_ == vtAnsiString || Type_ == vtWideString || Type_ == vtUString;
   }
-  bool IsOrdinal() const {
-    return Type_ == vtInteger || Type_ == vtInt64 || Type_ == vtBoolean;
-  }
+  bool IsOrdinal() const { return Type_ == vtInteger || Type_ == vtInt64 || Type_ == vtBoolean; }
 
   // Conversions; EConvertError when the value has no such form.
   int64_t AsInt64() const;

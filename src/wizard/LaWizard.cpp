@@ -26,39 +26,29 @@ const TTypeInfo kTypeLaWizardValidateEvent{u"TLaWizardValidateEvent", tkMethod};
 const TTypeInfo kTypeLaWizardNextEvent{u"TLaWizardNextEvent", tkMethod};
 const TTypeInfo kTypeLaWizardChangeEvent{u"TLaWizardChangeEvent", tkMethod};
 
-VX_CLASS_INFO(TLaWizard,
-              {
-                  prop::Reference<&TLaWizard::BackButtonRef, &TLaWizard::SetBackButtonRef>(
-                      u"BackButton"),
-                  prop::Str<&TLaWizard::BackText, &TLaWizard::SetBackText>(u"BackText"),
-                  prop::Str<&TLaWizard::Caption, &TLaWizard::SetCaption>(u"Caption"),
-                  prop::Ord<&TLaWizard::Enabled, &TLaWizard::SetEnabled>(u"Enabled",
-                                                                         kTypeBoolean),
-                  prop::Str<&TLaWizard::FinishText, &TLaWizard::SetFinishText>(u"FinishText"),
-                  prop::Ord<&TLaWizard::FirstPage, &TLaWizard::SetFirstPage>(u"FirstPage",
-                                                                             kTypeInteger),
-                  prop::Ord<&TLaWizard::LastPage, &TLaWizard::SetLastPage>(u"LastPage",
-                                                                           kTypeInteger),
-                  prop::Reference<&TLaWizard::NextButtonRef, &TLaWizard::SetNextButtonRef>(
-                      u"NextButton"),
-                  prop::Str<&TLaWizard::NextText, &TLaWizard::SetNextText>(u"NextText"),
-                  prop::Event<&TLaWizard::OnAfterBack>(u"OnAfterBack", kTypeNotifyEvent),
-                  prop::Event<&TLaWizard::OnAfterNext>(u"OnAfterNext", kTypeNotifyEvent),
-                  prop::Event<&TLaWizard::OnBeforeBack>(u"OnBeforeBack",
-                                                        kTypeLaWizardValidateEvent),
-                  prop::Event<&TLaWizard::OnBeforeNext>(u"OnBeforeNext",
-                                                        kTypeLaWizardValidateEvent),
-                  prop::Event<&TLaWizard::OnFinish>(u"OnFinish", kTypeNotifyEvent),
-                  prop::Event<&TLaWizard::OnNext>(u"OnNext", kTypeLaWizardNextEvent),
-                  prop::Event<&TLaWizard::OnPageChange>(u"OnPageChange",
-                                                        kTypeLaWizardChangeEvent),
-                  prop::Event<&TLaWizard::OnValidatePage>(u"OnValidatePage",
-                                                          kTypeLaWizardValidateEvent),
-                  prop::Ord<&TLaWizard::Options, &TLaWizard::SetOptions>(u"Options",
-                                                                         kTypeLaWizardOptions),
-                  prop::Reference<&TLaWizard::PageControlRef, &TLaWizard::SetPageControlRef>(
-                      u"PageControl"),
-              });
+VX_CLASS_INFO(
+    TLaWizard,
+    {
+        prop::Reference<&TLaWizard::BackButtonRef, &TLaWizard::SetBackButtonRef>(u"BackButton"),
+        prop::Str<&TLaWizard::BackText, &TLaWizard::SetBackText>(u"BackText"),
+        prop::Str<&TLaWizard::Caption, &TLaWizard::SetCaption>(u"Caption"),
+        prop::Ord<&TLaWizard::Enabled, &TLaWizard::SetEnabled>(u"Enabled", kTypeBoolean),
+        prop::Str<&TLaWizard::FinishText, &TLaWizard::SetFinishText>(u"FinishText"),
+        prop::Ord<&TLaWizard::FirstPage, &TLaWizard::SetFirstPage>(u"FirstPage", kTypeInteger),
+        prop::Ord<&TLaWizard::LastPage, &TLaWizard::SetLastPage>(u"LastPage", kTypeInteger),
+        prop::Reference<&TLaWizard::NextButtonRef, &TLaWizard::SetNextButtonRef>(u"NextButton"),
+        prop::Str<&TLaWizard::NextText, &TLaWizard::SetNextText>(u"NextText"),
+        prop::Event<&TLaWizard::OnAfterBack>(u"OnAfterBack", kTypeNotifyEvent),
+        prop::Event<&TLaWizard::OnAfterNext>(u"OnAfterNext", kTypeNotifyEvent),
+        prop::Event<&TLaWizard::OnBeforeBack>(u"OnBeforeBack", kTypeLaWizardValidateEvent),
+        prop::Event<&TLaWizard::OnBeforeNext>(u"OnBeforeNext", kTypeLaWizardValidateEvent),
+        prop::Event<&TLaWizard::OnFinish>(u"OnFinish", kTypeNotifyEvent),
+        prop::Event<&TLaWizard::OnNext>(u"OnNext", kTypeLaWizardNextEvent),
+        prop::Event<&TLaWizard::OnPageChange>(u"OnPageChange", kTypeLaWizardChangeEvent),
+        prop::Event<&TLaWizard::OnValidatePage>(u"OnValidatePage", kTypeLaWizardValidateEvent),
+        prop::Ord<&TLaWizard::Options, &TLaWizard::SetOptions>(u"Options", kTypeLaWizardOptions),
+        prop::Reference<&TLaWizard::PageControlRef, &TLaWizard::SetPageControlRef>(u"PageControl"),
+    });
 
 TLaWizard::TLaWizard(ILaWizardForm* OwnerForm)
     : OwnerForm_(OwnerForm),
@@ -120,13 +110,13 @@ void TLaWizard::SetButtonRef(TButton*& Ref, std::unique_ptr<ILaWizardButton>& Ad
 }
 
 void TLaWizard::SetBackButtonRef(TButton* Value) {
-  SetButtonRef(BackButtonRef_, BackButtonAdapter_, BackButton_, Value, NextButtonRef_,
-               NextButton_, &TLaWizard::Back);
+  SetButtonRef(BackButtonRef_, BackButtonAdapter_, BackButton_, Value, NextButtonRef_, NextButton_,
+               &TLaWizard::Back);
 }
 
 void TLaWizard::SetNextButtonRef(TButton* Value) {
-  SetButtonRef(NextButtonRef_, NextButtonAdapter_, NextButton_, Value, BackButtonRef_,
-               BackButton_, &TLaWizard::Next);
+  SetButtonRef(NextButtonRef_, NextButtonAdapter_, NextButton_, Value, BackButtonRef_, BackButton_,
+               &TLaWizard::Next);
 }
 
 void TLaWizard::SetPageControlRef(TPageControl* Value) {

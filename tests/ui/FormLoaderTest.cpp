@@ -144,7 +144,8 @@ TEST_F(FormLoaderTest, BadDescriptionsRaiseReadErrorsNamingThePlace) {
     const char16_t* Message;
   };
   const Case cases[] = {
-      {"object F: TBaseForm\n object X: TNoSuchControl\n end\nend", u"Class TNoSuchControl not found"},
+      {"object F: TBaseForm\n object X: TNoSuchControl\n end\nend",
+       u"Class TNoSuchControl not found"},
       {"object F: TBaseForm\n object B: TButton\n Colour = clRed\n end\nend",
        u"Error reading B.Colour: Property Colour does not exist"},
       {"object F: TBaseForm\n object B: TButton\n OnClick = Missing\n end\nend",

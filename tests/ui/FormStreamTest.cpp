@@ -20,7 +20,9 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(std::string_view s) {
+  return {s.begin(), s.end()};
+}
 
 std::u16string ReadErrorOf(const std::vector<uint8_t>& data) {
   try {
@@ -114,7 +116,9 @@ TEST(FormStreamTest, EveryValueTypeReadsBackAsWritten) {
 }
 
 TEST(FormStreamTest, TypeByteIsReadWithItsHighBitCleared) {
-  const auto data = Bytes("TPF0\x05TForm\x01" "F\x04Left\x82\x07\x00\x00"s);
+  const auto data = Bytes(
+      "TPF0\x05TForm\x01"
+      "F\x04Left\x82\x07\x00\x00"s);
   const TFormObject r = ReadFormStream(data);
   ASSERT_EQ(r.Properties.size(), 1u);
   EXPECT_EQ(r.Properties[0].Value.Type, vaInt8);
@@ -140,7 +144,9 @@ TEST(FormStreamTest, DamagedStreamsRaiseReadErrors) {
     std::vector<uint8_t> cut(valid.begin(), valid.begin() + static_cast<ptrdiff_t>(n));
     EXPECT_THROW(ReadFormStream(cut), EReadError) << n;
   }
-  std::string deep = "TPF0\x05TForm\x01" "F\x01X"s;
+  std::string deep =
+      "TPF0\x05TForm\x01"
+      "F\x01X"s;
   for (int i = 0; i < 200; ++i) deep += '\x01';
   struct Case {
     std::string Data;
@@ -149,12 +155,18 @@ TEST(FormStreamTest, DamagedStreamsRaiseReadErrors) {
   const Case cases[] = {
       {"TPF1\x05TForm\x00\x00\x00"s, u"Invalid stream format"},
       {"TPF", u"Invalid stream format"},
-      {"TPF0\x05TForm\x01" "F\x01X\x16\x00\x00"s, u"Unknown value type"},
-      {"TPF0\x05TForm\x01" "F\x01X\x0C\xFF\xFF\xFF\xFF\x00\x00"s,
+      {"TPF0\x05TForm\x01"
+       "F\x01X\x16\x00\x00"s,
+       u"Unknown value type"},
+      {"TPF0\x05TForm\x01"
+       "F\x01X\x0C\xFF\xFF\xFF\xFF\x00\x00"s,
        u"Stream read error"},
-      {"TPF0\x05TForm\x01" "F\x01X\x12\x00\x00\x00\x40\x00\x00"s,
+      {"TPF0\x05TForm\x01"
+       "F\x01X\x12\x00\x00\x00\x40\x00\x00"s,
        u"Stream read error"},
-      {"TPF0\x05TForm\x01" "F\x01X\x0E\x05\x00\x00\x00"s, u"Invalid stream format"},
+      {"TPF0\x05TForm\x01"
+       "F\x01X\x0E\x05\x00\x00\x00"s,
+       u"Invalid stream format"},
       {"TPF0\x05TForm\x20"s, u"Stream read error"},
       {deep, u"Form stream nested too deeply"},
   };

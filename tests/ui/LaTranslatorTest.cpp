@@ -78,9 +78,15 @@ TEST_F(TranslatorTest, InheritedFormIsTranslatedBaseFirstSoDerivedValuesWin) {
   OnTranslated = [&](TComponent*, TObject* target, const TPropInfo*) {
     order.push_back(static_cast<TButton*>(target)->Text());
   };
-  German.Add(u"TBaseForm", Compile("object F: TBaseForm\n object Ok: TButton\n Caption = 'Base'\n end\nend"));
-  German.Add(u"TMiddleForm", Compile("inherited F: TMiddleForm\n inherited Ok: TButton\n Caption = 'Middle'\n end\nend"));
-  German.Add(u"TDerivedForm", Compile("inherited F: TDerivedForm\n inherited Ok: TButton\n Caption = 'Derived'\n end\nend"));
+  German.Add(u"TBaseForm",
+             Compile("object F: TBaseForm\n object Ok: TButton\n Caption = 'Base'\n end\nend"));
+  German.Add(
+      u"TMiddleForm",
+      Compile("inherited F: TMiddleForm\n inherited Ok: TButton\n Caption = 'Middle'\n end\nend"));
+  German.Add(
+      u"TDerivedForm",
+      Compile(
+          "inherited F: TDerivedForm\n inherited Ok: TButton\n Caption = 'Derived'\n end\nend"));
   TLaTranslator translator(German);
   translator.Translate(derived);
   EXPECT_EQ(order, (std::vector<std::u16string>{u"Base", u"Middle", u"Derived"}));
@@ -139,7 +145,9 @@ TEST_F(TranslatorTest, UnnamedComponentsMatchByOrderAndTheCountRunsAcrossForms) 
       end
     end)"));
   RetranslateAll(German, {});
-  auto caption = [](TComponent& f, int i) { return static_cast<TButton*>(f.Components(i))->Text(); };
+  auto caption = [](TComponent& f, int i) {
+    return static_cast<TButton*>(f.Components(i))->Text();
+  };
   EXPECT_EQ(caption(*first, 0), u"A");
   EXPECT_EQ(caption(*first, 1), u"B");
   // The second form's records count on from 2: there is no third unnamed button.
@@ -148,19 +156,26 @@ TEST_F(TranslatorTest, UnnamedComponentsMatchByOrderAndTheCountRunsAcrossForms) 
 }
 
 TEST_F(TranslatorTest, EqualValuesAreNotWritten) {
-  auto form = Load<test::TBaseForm>("object F: TBaseForm\n object Ok: TButton\n Caption = 'OK'\n end\nend");
-  German.Add(u"TBaseForm", Compile("object F: TBaseForm\n object Ok: TButton\n Caption = 'OK'\n Hint = 'Go'\n end\nend"));
+  auto form =
+      Load<test::TBaseForm>("object F: TBaseForm\n object Ok: TButton\n Caption = 'OK'\n end\nend");
+  German.Add(
+      u"TBaseForm",
+      Compile(
+          "object F: TBaseForm\n object Ok: TButton\n Caption = 'OK'\n Hint = 'Go'\n end\nend"));
   std::vector<std::u16string_view> written;
-  OnTranslated = [&](TComponent*, TObject*, const TPropInfo* info) { written.push_back(info->Name); };
+  OnTranslated = [&](TComponent*, TObject*, const TPropInfo* info) {
+    written.push_back(info->Name);
+  };
   RetranslateAll(German, {});
   EXPECT_EQ(written, std::vector<std::u16string_view>{u"Hint"});
 }
 
 TEST_F(TranslatorTest, IntegersOnlyWhenTheDirectionChangedAndNeverTheFormsPosition) {
   auto form = Load<test::TBaseForm>(
-      "object F: TBaseForm\n Left = 10\n Top = 10\n Width = 300\n object Ok: TButton\n Width = 75\n end\nend");
-  German.Add(u"TBaseForm", Compile(
-      "object F: TBaseForm\n Left = 20\n Top = 20\n Width = 400\n object Ok: TButton\n Width = 90\n end\nend"));
+      "object F: TBaseForm\n Left = 10\n Top = 10\n Width = 300\n object Ok: TButton\n Width = "
+      "75\n end\nend");
+  German.Add(u"TBaseForm", Compile("object F: TBaseForm\n Left = 20\n Top = 20\n Width = 400\n "
+                                   "object Ok: TButton\n Width = 90\n end\nend"));
   RetranslateAll(German, {});
   EXPECT_EQ(Button(*form, u"Ok").Width(), 75);
   EXPECT_EQ(form->Width(), 300);
@@ -202,23 +217,25 @@ TEST_F(TranslatorTest, ValuesAreAppliedByTheirTypesMeaning) {
     end)"));
   RetranslateAll(German, {});
   TButton& ok = Button(*form, u"Ok");
-  EXPECT_EQ(ok.Align(), alRight);        // enumeration by identifier
-  EXPECT_EQ(ok.Color(), clRed);          // integer through the identifier map
+  EXPECT_EQ(ok.Align(), alRight);  // enumeration by identifier
+  EXPECT_EQ(ok.Color(), clRed);    // integer through the identifier map
   EXPECT_EQ(ok.Cursor(), 7);
-  EXPECT_EQ(ok.Text(), u"OK");           // an identifier means nothing to a string
-  EXPECT_EQ(ok.Hint(), u"");             // a number is no string
-  EXPECT_EQ(ok.Tag(), 0);                // a string is no integer
-  EXPECT_EQ(ok.Left(), 0);               // dates, 64-bit integers and sets are never applied
+  EXPECT_EQ(ok.Text(), u"OK");  // an identifier means nothing to a string
+  EXPECT_EQ(ok.Hint(), u"");    // a number is no string
+  EXPECT_EQ(ok.Tag(), 0);       // a string is no integer
+  EXPECT_EQ(ok.Left(), 0);      // dates, 64-bit integers and sets are never applied
   EXPECT_EQ(ok.Top(), 0);
   EXPECT_EQ(ok.Font()->Style(), TFontStyles{});
-  EXPECT_FALSE(ok.Visible());            // Boolean
+  EXPECT_FALSE(ok.Visible());  // Boolean
 }
 
 TEST_F(TranslatorTest, ListLongerThanTheLiveListReplacesOnlyExistingItems) {
   auto form = Load<test::TBaseForm>(
       "object F: TBaseForm\n object L: TListBox\n Items.Strings = ( 'a' 'b' )\n end\nend");
-  German.Add(u"TBaseForm", Compile(
-      "object F: TBaseForm\n object L: TListBox\n Items.Strings = ( 'A' 'B' 'C' )\n end\nend"));
+  German.Add(
+      u"TBaseForm",
+      Compile(
+          "object F: TBaseForm\n object L: TListBox\n Items.Strings = ( 'A' 'B' 'C' )\n end\nend"));
   RetranslateAll(German, {});
   EXPECT_EQ(dynamic_cast<TListBox&>(*form->FindComponent(u"L")).Items()->CommaText(), u"A,B");
 }
@@ -226,8 +243,8 @@ TEST_F(TranslatorTest, ListLongerThanTheLiveListReplacesOnlyExistingItems) {
 TEST_F(TranslatorTest, OutOfRangeIntegerEndsThePassWithTheComponentAndProperty) {
   auto form = Load<test::TBaseForm>("object F: TBaseForm\n object Ok: TButton\n end\nend");
   TranslateKinds = 0;
-  German.Add(u"TBaseForm", Compile(
-      "object F: TBaseForm\n object Ok: TButton\n Font.Charset = 300\n end\nend"));
+  German.Add(u"TBaseForm",
+             Compile("object F: TBaseForm\n object Ok: TButton\n Font.Charset = 300\n end\nend"));
   try {
     RetranslateAll(German, {});
     FAIL();
@@ -288,7 +305,8 @@ TEST_F(TranslatorTest, CollectionsMatchItemsByIndexAndRejectNonClassProperties) 
 }
 
 TEST_F(TranslatorTest, DamagedSatelliteStreamChangesNothing) {
-  auto form = Load<test::TBaseForm>("object F: TBaseForm\n Caption = 'a'\n object Ok: TButton\n Caption = 'b'\n end\nend");
+  auto form = Load<test::TBaseForm>(
+      "object F: TBaseForm\n Caption = 'a'\n object Ok: TButton\n Caption = 'b'\n end\nend");
   std::vector<uint8_t> good = Compile(
       "object F: TBaseForm\n Caption = 'A'\n object Ok: TButton\n Caption = 'B'\n end\nend");
   good.resize(good.size() - 3);
@@ -304,7 +322,8 @@ TEST_F(TranslatorTest, DamagedSatelliteStreamChangesNothing) {
 
 TEST_F(TranslatorTest, LayoutsAreMirroredWhenAskedAndTheLanguageIsRightToLeft) {
   auto form = Load<test::TBaseForm>(
-      "object F: TBaseForm\n ClientWidth = 400\n object Ok: TButton\n Left = 10\n Width = 90\n Align = alLeft\n end\nend");
+      "object F: TBaseForm\n ClientWidth = 400\n object Ok: TButton\n Left = 10\n Width = 90\n "
+      "Align = alLeft\n end\nend");
   RetranslateAll(German, {.CurrentRightToLeft = true, .Flags = lsMirrorLayouts});
   EXPECT_EQ(Button(*form, u"Ok").Left(), 300);
   EXPECT_EQ(Button(*form, u"Ok").Align(), alRight);

@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
       ApplyTranslation(root, translations, root.ClassName, translationFile);
       const std::vector<uint8_t> stream = WriteFormStream(root);
       // The stream must read back as it was written, or the program could not load it.
-      if (WriteFormStream(ReadFormStream(stream)) != stream) Fail(form + ": stream does not read back");
+      if (WriteFormStream(ReadFormStream(stream)) != stream)
+        Fail(form + ": stream does not read back");
       const std::string out = outDir + "/" + root.ClassName + ".tpf";
       WriteFile(out, std::string(stream.begin(), stream.end()));
       rc += root.ClassName + " RCDATA " + RcString(out) + "\n";
