@@ -318,6 +318,12 @@ TFormValue TFormValue::Text(std::u16string_view Value) {
   return v;
 }
 
+TFormValue TFormValue::Boolean(bool Value) {
+  TFormValue v;
+  v.Type = Value ? vaTrue : vaFalse;
+  return v;
+}
+
 TFormValue TFormValue::Ident(std::u16string_view Name) {
   TFormValue v;
   v.Type = vaIdent;

@@ -75,11 +75,7 @@ struct TFormValue {
   static TFormValue Integer(int64_t Value);           // smallest of vaInt8/16/32, else vaInt64
   static TFormValue Text(std::u16string_view Value);  // vaString/vaLString for ASCII, else UTF-8
   static TFormValue Ident(std::u16string_view Name);
-  static TFormValue Boolean(bool Value) {
-    TFormValue v;
-    v.Type = Value ? vaTrue : vaFalse;
-    return v;
-  }
+  static TFormValue Boolean(bool Value);
   static TFormValue Extended(double Value);
 
   bool IsInteger() const { return Type == vaInt8 || Type == vaInt16 || Type == vaInt32; }

@@ -60,8 +60,10 @@ class TLaModules {
   // Creates one T and appends it, unless a module of exactly that class is registered.
   template <class T>
   void Register() {
-    for (const auto& m : Modules_)
-      if (typeid(*m) == typeid(T)) return;
+    for (const auto& m : Modules_) {
+      const TLaModule& module = *m;
+      if (typeid(module) == typeid(T)) return;
+    }
     Modules_.push_back(std::make_unique<T>());
   }
   int Count() const { return static_cast<int>(Modules_.size()); }

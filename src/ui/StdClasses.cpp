@@ -24,7 +24,7 @@ void RegisterStandardClasses() {
            &TFont::StaticClassInfo(),           &TCollection::StaticClassInfo(),
            &TCollectionItem::StaticClassInfo(), &StaticClassInfoOf<TStringList>(),
        })
-    RegisterClass(*c);
+    RegisterPublishedClass(*c);
 }
 
 }  // namespace vx

@@ -122,7 +122,7 @@ const TDefinedProperty* TClassInfo::FindDefined(std::u16string_view Name) const 
   return nullptr;
 }
 
-void RegisterClass(const TClassInfo& Class) {
+void RegisterPublishedClass(const TClassInfo& Class) {
   auto [it, added] = Registry().ByName.emplace(UpperCase(Class.Name()), &Class);
   if (!added && it->second != &Class)
     throw EInvalidOperation(u"Class " + Class.Name() + u" is registered twice");
@@ -130,7 +130,7 @@ void RegisterClass(const TClassInfo& Class) {
 
 void RegisterTypeClass(const std::type_info& Type, const TClassInfo& Class) {
   Registry().ByType[std::type_index(Type)] = &Class;
-  RegisterClass(Class);
+  RegisterPublishedClass(Class);
 }
 
 void RegisterStandardClasses();

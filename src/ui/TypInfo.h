@@ -187,7 +187,7 @@ class TClassInfo {
 // The class registry. Classes a form stream may name are registered; a name is found with
 // ASCII case ignored. Registering the same class again is harmless; another class of the
 // same name raises EInvalidOperation.
-void RegisterClass(const TClassInfo& Class);
+void RegisterPublishedClass(const TClassInfo& Class);
 const TClassInfo* FindClass(std::u16string_view Name);
 // The registered class of an object: its own StaticClassInfo when it is a component, else
 // the class registered for its exact C++ type; nullptr when neither.

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     Fail("usage: vxforms [--translation F] [--rc F] [--cpp F SYMBOL] OUT_DIR FORM.vxf...");
 
   // The program's own classes that streams name.
-  RegisterClass(TLaWizard::StaticClassInfo());
+  RegisterPublishedClass(TLaWizard::StaticClassInfo());
   try {
     TFormTranslations translations;
     if (!translationFile.empty())
