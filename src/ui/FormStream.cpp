@@ -32,6 +32,9 @@ class TReader {
     Need(1);
     return Data_[Pos_];
   }
+  // The next value's type: every type byte is read with its high bit cleared, end markers
+  // of lists and collections included.
+  uint8_t PeekType() { return PeekByte() & 0x7F; }
   // Little-endian integer of N bytes.
   uint64_t Unsigned(size_t N) {
     Need(N);
@@ -85,7 +88,7 @@ TFormValue TReader::Value(int Depth) {
     case vaNil:
       break;
     case vaList:
-      while (PeekByte() != vaNull) v.List.push_back(Value(Depth + 1));
+      while (PeekType() != vaNull) v.List.push_back(Value(Depth + 1));
       Byte();
       break;
     case vaInt8:
@@ -131,14 +134,14 @@ TFormValue TReader::Value(int Depth) {
         v.Set.push_back(std::move(name));
       break;
     case vaCollection:
-      while (PeekByte() != vaNull) {
+      while (PeekType() != vaNull) {
         TFormCollectionItem item;
-        const uint8_t next = PeekByte();
+        const uint8_t next = PeekType();
         if (next == vaInt8 || next == vaInt16 || next == vaInt32) {
           item.HasOrder = true;
           item.Order = Value(Depth + 1);
         }
-        if (Byte() != vaList) ReadError(res::SInvalidStreamFormat);
+        if ((Byte() & 0x7F) != vaList) ReadError(res::SInvalidStreamFormat);
         Properties(item.Properties, Depth + 1);
         v.Items.push_back(std::move(item));
       }
