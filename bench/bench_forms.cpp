@@ -57,6 +57,8 @@ std::string WizardText(const std::string& Suffix) {
 }
 
 TMemoryFormResources Source(const std::string& Suffix) {
+  // Nothing else in this program names the wizard's class, so register it by hand.
+  RegisterPublishedClass(TLaWizard::StaticClassInfo());
   TMemoryFormResources r;
   r.Add(u"TBenchForm", WriteFormStream(ParseFormText(WizardText(Suffix), "bench")));
   return r;

@@ -125,7 +125,9 @@ TEST(FormStreamTest, TypeByteIsReadWithItsHighBitCleared) {
   EXPECT_EQ(r.Properties[0].Value.Int, 7);
   // End markers too: 0x80 closes a list, and the stream writes back as one that reads
   // the same.
-  const auto list = Bytes("TPF0\x05TForm\x01" "F\x01X\x81\x02\x05\x80\x00\x00"s);
+  const auto list = Bytes(
+      "TPF0\x05TForm\x01"
+      "F\x01X\x81\x02\x05\x80\x00\x00"s);
   const TFormObject l = ReadFormStream(list);
   ASSERT_EQ(l.Properties[0].Value.List.size(), 1u);
   const std::vector<uint8_t> written = WriteFormStream(l);
