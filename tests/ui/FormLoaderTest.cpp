@@ -10,13 +10,6 @@
 #include "ui/PageControl.h"
 
 namespace vx {
-
-struct TBuiltinFormStream {
-  std::u16string_view ClassName;
-  std::vector<uint8_t> Data;
-};
-extern const std::vector<TBuiltinFormStream> kSampleForms;
-
 namespace {
 
 using test::Compile;

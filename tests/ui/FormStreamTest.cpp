@@ -8,14 +8,6 @@
 #include "UiTestUtil.h"
 
 namespace vx {
-
-struct TBuiltinFormStream {
-  std::u16string_view ClassName;
-  std::vector<uint8_t> Data;
-};
-extern const std::vector<TBuiltinFormStream> kSampleForms;
-extern const std::vector<TBuiltinFormStream> kSampleFormsDeu;
-
 namespace {
 
 using namespace std::string_literals;

@@ -8,14 +8,6 @@
 #include "ui/ListBox.h"
 
 namespace vx {
-
-struct TBuiltinFormStream {
-  std::u16string_view ClassName;
-  std::vector<uint8_t> Data;
-};
-extern const std::vector<TBuiltinFormStream> kSampleForms;
-extern const std::vector<TBuiltinFormStream> kSampleFormsDeu;
-
 namespace {
 
 using test::Compile;

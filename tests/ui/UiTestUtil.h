@@ -12,6 +12,18 @@
 #include "ui/FormText.h"
 #include "wizard/LaWizard.h"
 
+namespace vx {
+
+// The sample forms compiled by the form compiler at build time, English and German.
+struct TBuiltinFormStream {
+  std::u16string_view ClassName;
+  std::vector<uint8_t> Data;
+};
+extern const std::vector<TBuiltinFormStream> kSampleForms;
+extern const std::vector<TBuiltinFormStream> kSampleFormsDeu;
+
+}  // namespace vx
+
 namespace vx::test {
 
 inline std::vector<uint8_t> Compile(std::string_view Text) {
