@@ -26,6 +26,14 @@ class TEnumSet {
   }
   constexpr bool operator==(const TEnumSet&) const = default;
 
+  // Bit n stands for the value n; the form streams and the property tables use this form.
+  constexpr uint64_t Bits() const { return Bits_; }
+  static constexpr TEnumSet FromBits(uint64_t Bits) {
+    TEnumSet s;
+    s.Bits_ = Bits;
+    return s;
+  }
+
  private:
   static constexpr uint64_t Bit(E v) { return uint64_t(1) << static_cast<unsigned>(v); }
   uint64_t Bits_ = 0;

@@ -4,6 +4,7 @@
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
+#include "wizard/LaWizardControls.h"
 
 namespace vx {
 
@@ -15,10 +16,42 @@ constexpr char16_t kInvalidPage[] = u"Invalid Page Control";
 constexpr char16_t kHistoryEmpty[] = u"Cannot go back because history is empty";
 constexpr char16_t kNoPageControl[] = u"No page control control assigned.";
 
+constexpr std::u16string_view kOptionNames[] = {u"woAutoFocus", u"woDisableBack"};
+const TTypeInfo kTypeLaWizardOption{u"TLaWizardOption", tkEnumeration, 0, 1, kOptionNames};
+
 }  // namespace
 
-TLaWizard::TLaWizard(ILaWizardForm* Owner)
-    : Owner_(Owner),
+const TTypeInfo kTypeLaWizardOptions{u"TLaWizardOptions", tkSet, 0, 0, {}, &kTypeLaWizardOption};
+const TTypeInfo kTypeLaWizardValidateEvent{u"TLaWizardValidateEvent", tkMethod};
+const TTypeInfo kTypeLaWizardNextEvent{u"TLaWizardNextEvent", tkMethod};
+const TTypeInfo kTypeLaWizardChangeEvent{u"TLaWizardChangeEvent", tkMethod};
+
+VX_CLASS_INFO(
+    TLaWizard,
+    {
+        prop::Reference<&TLaWizard::BackButtonRef, &TLaWizard::SetBackButtonRef>(u"BackButton"),
+        prop::Str<&TLaWizard::BackText, &TLaWizard::SetBackText>(u"BackText"),
+        prop::Str<&TLaWizard::Caption, &TLaWizard::SetCaption>(u"Caption"),
+        prop::Ord<&TLaWizard::Enabled, &TLaWizard::SetEnabled>(u"Enabled", kTypeBoolean),
+        prop::Str<&TLaWizard::FinishText, &TLaWizard::SetFinishText>(u"FinishText"),
+        prop::Ord<&TLaWizard::FirstPage, &TLaWizard::SetFirstPage>(u"FirstPage", kTypeInteger),
+        prop::Ord<&TLaWizard::LastPage, &TLaWizard::SetLastPage>(u"LastPage", kTypeInteger),
+        prop::Reference<&TLaWizard::NextButtonRef, &TLaWizard::SetNextButtonRef>(u"NextButton"),
+        prop::Str<&TLaWizard::NextText, &TLaWizard::SetNextText>(u"NextText"),
+        prop::Event<&TLaWizard::OnAfterBack>(u"OnAfterBack", kTypeNotifyEvent),
+        prop::Event<&TLaWizard::OnAfterNext>(u"OnAfterNext", kTypeNotifyEvent),
+        prop::Event<&TLaWizard::OnBeforeBack>(u"OnBeforeBack", kTypeLaWizardValidateEvent),
+        prop::Event<&TLaWizard::OnBeforeNext>(u"OnBeforeNext", kTypeLaWizardValidateEvent),
+        prop::Event<&TLaWizard::OnFinish>(u"OnFinish", kTypeNotifyEvent),
+        prop::Event<&TLaWizard::OnNext>(u"OnNext", kTypeLaWizardNextEvent),
+        prop::Event<&TLaWizard::OnPageChange>(u"OnPageChange", kTypeLaWizardChangeEvent),
+        prop::Event<&TLaWizard::OnValidatePage>(u"OnValidatePage", kTypeLaWizardValidateEvent),
+        prop::Ord<&TLaWizard::Options, &TLaWizard::SetOptions>(u"Options", kTypeLaWizardOptions),
+        prop::Reference<&TLaWizard::PageControlRef, &TLaWizard::SetPageControlRef>(u"PageControl"),
+    });
+
+TLaWizard::TLaWizard(ILaWizardForm* OwnerForm)
+    : OwnerForm_(OwnerForm),
       BackText_(LoadResString(res::SWizardBack)),
       NextText_(LoadResString(res::SWizardNext)),
       FinishText_(LoadResString(res::SWizardFinish)) {}
@@ -39,12 +72,69 @@ void TLaWizard::AttachButton(ILaWizardButton*& Field, ILaWizardButton* Value,
   if (Field) Field->SetOnClick([this, Action] { (this->*Action)(); });
 }
 
+void TLaWizard::SetPageControl(ILaWizardPageControl* Value) {
+  PageControl_ = Value;
+  if (Value != PageControlAdapter_.get()) {
+    PageControlRef_ = nullptr;
+    PageControlAdapter_.reset();
+  }
+}
+
 void TLaWizard::SetBackButton(ILaWizardButton* Value) {
   AttachButton(BackButton_, Value, NextButton_, &TLaWizard::Back);
+  if (Value != BackButtonAdapter_.get()) {
+    BackButtonRef_ = nullptr;
+    BackButtonAdapter_.reset();
+  }
 }
 
 void TLaWizard::SetNextButton(ILaWizardButton* Value) {
   AttachButton(NextButton_, Value, BackButton_, &TLaWizard::Next);
+  if (Value != NextButtonAdapter_.get()) {
+    NextButtonRef_ = nullptr;
+    NextButtonAdapter_.reset();
+  }
+}
+
+void TLaWizard::SetButtonRef(TButton*& Ref, std::unique_ptr<ILaWizardButton>& Adapter,
+                             ILaWizardButton*& Field, TButton* Value, TButton* OtherRef,
+                             ILaWizardButton* Other, void (TLaWizard::*Action)()) {
+  if (Value == Ref && Field == Adapter.get()) return;
+  if (Value != nullptr && Value == OtherRef) throw Exception(kSameButton);
+  std::unique_ptr<ILaWizardButton> adapter;
+  if (Value) adapter = std::make_unique<TLaButtonAdapter>(*Value);
+  AttachButton(Field, adapter.get(), Other, Action);
+  Adapter = std::move(adapter);
+  Ref = Value;
+  if (Value) FreeNotification(Value);
+}
+
+void TLaWizard::SetBackButtonRef(TButton* Value) {
+  SetButtonRef(BackButtonRef_, BackButtonAdapter_, BackButton_, Value, NextButtonRef_, NextButton_,
+               &TLaWizard::Back);
+}
+
+void TLaWizard::SetNextButtonRef(TButton* Value) {
+  SetButtonRef(NextButtonRef_, NextButtonAdapter_, NextButton_, Value, BackButtonRef_, BackButton_,
+               &TLaWizard::Next);
+}
+
+void TLaWizard::SetPageControlRef(TPageControl* Value) {
+  if (Value == PageControlRef_ && PageControl_ == PageControlAdapter_.get()) return;
+  std::unique_ptr<ILaWizardPageControl> adapter;
+  if (Value) adapter = std::make_unique<TLaPageControlAdapter>(*Value);
+  PageControl_ = adapter.get();
+  PageControlAdapter_ = std::move(adapter);
+  PageControlRef_ = Value;
+  if (Value) FreeNotification(Value);
+}
+
+ILaWizardForm* TLaWizard::Form() {
+  if (OwnerForm_) return OwnerForm_;
+  auto* form = dynamic_cast<TCustomForm*>(Owner());
+  if (!form) return nullptr;
+  if (!FormAdapter_) FormAdapter_ = std::make_unique<TLaFormAdapter>(*form);
+  return FormAdapter_.get();
 }
 
 void TLaWizard::SetCaption(std::u16string Value) {
@@ -77,7 +167,8 @@ bool TLaWizard::OnLastPage() const {
 }
 
 void TLaWizard::UpdateButtons() {
-  if (Owner_ && Owner_->Destroying()) return;
+  ILaWizardForm* form = Form();
+  if (form && form->Destroying()) return;
   if (BackButton_) {
     BackButton_->SetCaption(BackText_);
     BackButton_->SetEnabled(Enabled_ && !Loading_ && History_.Count() > 0 &&
@@ -92,12 +183,13 @@ void TLaWizard::UpdateButtons() {
 }
 
 void TLaWizard::UpdateCaption() {
-  if (!PageControl_ || !Owner_ || Caption_.empty()) return;
+  ILaWizardForm* form = Form();
+  if (!PageControl_ || !form || Caption_.empty()) return;
   // With no page shown there is no page caption to name.
   const int page = PageControl_->ActivePageIndex();
   const std::u16string pageCaption =
       page >= 0 && page < PageControl_->PageCount() ? PageControl_->PageCaption(page) : u"";
-  Owner_->SetCaption(Format(Caption_, {pageCaption}));
+  form->SetCaption(Format(Caption_, {pageCaption}));
 }
 
 void TLaWizard::Validate() {
@@ -166,7 +258,8 @@ void TLaWizard::Restart() {
 }
 
 void TLaWizard::Loaded() {
-  if (Designing_) return;
+  TComponent::Loaded();
+  if (Designing()) return;
   Loading_ = true;
   try {
     Restart();
@@ -175,6 +268,26 @@ void TLaWizard::Loaded() {
     throw;
   }
   Loading_ = false;
+}
+
+void TLaWizard::Notification(TComponent* Component, TOperation Operation) {
+  TComponent::Notification(Component, Operation);
+  if (Operation != opRemove || Component == nullptr) return;
+  if (Component == PageControlRef_) {
+    if (PageControl_ == PageControlAdapter_.get()) PageControl_ = nullptr;
+    PageControlRef_ = nullptr;
+    PageControlAdapter_.reset();
+  }
+  if (Component == BackButtonRef_) {
+    if (BackButton_ == BackButtonAdapter_.get()) BackButton_ = nullptr;
+    BackButtonRef_ = nullptr;
+    BackButtonAdapter_.reset();
+  }
+  if (Component == NextButtonRef_) {
+    if (NextButton_ == NextButtonAdapter_.get()) NextButton_ = nullptr;
+    NextButtonRef_ = nullptr;
+    NextButtonAdapter_.reset();
+  }
 }
 
 void TLaWizard::Notification(const ILaWizardComponent* Removed) {

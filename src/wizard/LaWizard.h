@@ -4,15 +4,22 @@
 // move, choose the next page and act on Finish.
 //
 // The engine talks to the widget toolkit only through the three small interfaces below,
-// so the Win32 forms and the tests' in-memory doubles drive the same code.
+// so the Win32 forms and the tests' in-memory doubles drive the same code. As a component
+// it publishes its properties and events, so that a form stream creates and wires it: its
+// PageControl, BackButton and NextButton references take the form library's controls,
+// reached through adapters (LaWizardControls.h).
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/LaContainers.h"
 #include "rtl/Classes.h"
 #include "rtl/EnumSet.h"
+#include "ui/Button.h"
+#include "ui/Component.h"
+#include "ui/PageControl.h"
 
 namespace vx {
 
@@ -54,6 +61,10 @@ class ILaWizardForm : public ILaWizardComponent {
 
 enum TLaWizardOption { woAutoFocus, woDisableBack };
 using TLaWizardOptions = TEnumSet<TLaWizardOption>;
+extern const TTypeInfo kTypeLaWizardOptions;
+extern const TTypeInfo kTypeLaWizardValidateEvent;
+extern const TTypeInfo kTypeLaWizardNextEvent;
+extern const TTypeInfo kTypeLaWizardChangeEvent;
 
 using TLaWizardNotifyEvent = std::function<void(TObject* Sender)>;
 // Valid arrives as true; the handler sets it false to refuse.
@@ -63,16 +74,19 @@ using TLaWizardNextEvent = std::function<void(TObject* Sender, int Page, int& Ne
 // OldPage is the page shown before, -1 before the first page.
 using TLaWizardChangeEvent = std::function<void(TObject* Sender, int OldPage)>;
 
-class TLaWizard : public TObject {
+class TLaWizard : public TComponent {
+  VX_COMPONENT(TLaWizard, TComponent)
+
  public:
-  // Owner: the form the wizard belongs to (not owned), or null when it is not on a form.
-  explicit TLaWizard(ILaWizardForm* Owner = nullptr);
+  // OwnerForm: the form the wizard belongs to (not owned), or null when it is not on a
+  // form or when its owner component is a form of the form library.
+  explicit TLaWizard(ILaWizardForm* OwnerForm = nullptr);
   ~TLaWizard() override;
   TLaWizard(const TLaWizard&) = delete;
   TLaWizard& operator=(const TLaWizard&) = delete;
 
   ILaWizardPageControl* PageControl() const { return PageControl_; }
-  void SetPageControl(ILaWizardPageControl* Value) { PageControl_ = Value; }
+  void SetPageControl(ILaWizardPageControl* Value);
   ILaWizardButton* BackButton() const { return BackButton_; }
   void SetBackButton(ILaWizardButton* Value);
   ILaWizardButton* NextButton() const { return NextButton_; }
@@ -96,6 +110,15 @@ class TLaWizard : public TObject {
   void SetLastPage(int Value) { LastPage_ = Value; }
   TLaWizardOptions Options() const { return Options_; }
   void SetOptions(TLaWizardOptions Value) { Options_ = Value; }
+
+  // The published references: controls of the form library, or nullptr. Setting one
+  // replaces whatever interface was assigned; the rules of the setters above apply.
+  TPageControl* PageControlRef() const { return PageControlRef_; }
+  void SetPageControlRef(TPageControl* Value);
+  TButton* BackButtonRef() const { return BackButtonRef_; }
+  void SetBackButtonRef(TButton* Value);
+  TButton* NextButtonRef() const { return NextButtonRef_; }
+  void SetNextButtonRef(TButton* Value);
 
   TLaWizardValidateEvent OnBeforeNext;
   TLaWizardNextEvent OnNext;
@@ -125,11 +148,10 @@ class TLaWizard : public TObject {
 
   // Called once the wizard and its references have been read from the form description:
   // restarts on FirstPage (not at design time).
-  void Loaded();
+  void Loaded() override;
   // Called when a component of the form is removed: drops the reference to it.
   void Notification(const ILaWizardComponent* Removed);
-  bool Designing() const { return Designing_; }
-  void SetDesigning(bool Value) { Designing_ = Value; }
+  void Notification(TComponent* Component, TOperation Operation) override;
 
  private:
   void UpdateButtons();
@@ -139,8 +161,20 @@ class TLaWizard : public TObject {
   bool OnLastPage() const;
   void AttachButton(ILaWizardButton*& Field, ILaWizardButton* Value, ILaWizardButton* Other,
                     void (TLaWizard::*Action)());
+  void SetButtonRef(TButton*& Ref, std::unique_ptr<ILaWizardButton>& Adapter,
+                    ILaWizardButton*& Field, TButton* Value, TButton* OtherRef,
+                    ILaWizardButton* Other, void (TLaWizard::*Action)());
+  // The explicit form, else an adapter over the owner when it is a form.
+  ILaWizardForm* Form();
 
-  ILaWizardForm* Owner_;
+  ILaWizardForm* OwnerForm_;
+  std::unique_ptr<ILaWizardForm> FormAdapter_;
+  TPageControl* PageControlRef_ = nullptr;
+  std::unique_ptr<ILaWizardPageControl> PageControlAdapter_;
+  TButton* BackButtonRef_ = nullptr;
+  std::unique_ptr<ILaWizardButton> BackButtonAdapter_;
+  TButton* NextButtonRef_ = nullptr;
+  std::unique_ptr<ILaWizardButton> NextButtonAdapter_;
   ILaWizardPageControl* PageControl_ = nullptr;
   ILaWizardButton* BackButton_ = nullptr;
   ILaWizardButton* NextButton_ = nullptr;
@@ -157,7 +191,6 @@ class TLaWizard : public TObject {
   int PreviousPage_ = -1;
   bool PageValid_ = false;
   bool Loading_ = false;
-  bool Designing_ = false;
 };
 
 }  // namespace vx

@@ -1,0 +1,62 @@
+// libFuzzer target over form streams: reading, writing back, and translating into a fixed
+// component tree. A satellite is outside input; none of this may crash, read outside the
+// input or write outside the tree, and a stream that reads must write back to a stream
+// that reads the same.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "ui/Button.h"
+#include "ui/Form.h"
+#include "ui/FormStream.h"
+#include "ui/LaTranslator.h"
+#include "ui/Label.h"
+#include "ui/ListBox.h"
+#include "ui/PageControl.h"
+
+namespace vx {
+
+class TFuzzForm : public TForm {
+  VX_COMPONENT(TFuzzForm, TForm)
+};
+VX_CLASS_INFO(TFuzzForm, {});
+
+}  // namespace vx
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  using namespace vx;
+  const std::span<const uint8_t> input(Data, Size);
+  try {
+    const std::vector<uint8_t> written = WriteFormStream(ReadFormStream(input));
+    if (WriteFormStream(ReadFormStream(written)) != written) std::abort();
+  } catch (const Exception&) {
+  }
+
+  TFuzzForm form;
+  form.SetName(u"Form");
+  auto* pages = form.Add(std::make_unique<TPageControl>());
+  pages->SetName(u"Pages");
+  pages->SetParent(&form);
+  auto* page = form.Add(std::make_unique<TTabSheet>());
+  page->SetName(u"Page1");
+  page->SetParent(pages);
+  auto* ok = form.Add(std::make_unique<TButton>());
+  ok->SetName(u"Ok");
+  ok->SetParent(page);
+  form.Add(std::make_unique<TButton>())->SetParent(&form);  // unnamed
+  auto* list = form.Add(std::make_unique<TListBox>());
+  list->SetName(u"List");
+  list->Items()->SetCommaText(u"a,b,c");
+  list->SetItemIndex(1);
+  form.Add(std::make_unique<TLabel>())->SetName(u"Caption1");
+
+  TMemoryFormResources source;
+  source.Add(u"TFuzzForm", std::vector<uint8_t>(Data, Data + Size));
+  TranslateKinds = 0;  // every kind, for the widest reach
+  try {
+    RetranslateAll(source, {.CurrentRightToLeft = (Size % 2) != 0, .Flags = lsMirrorLayouts});
+  } catch (const Exception&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return 0;
+}

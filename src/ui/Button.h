@@ -1,0 +1,35 @@
+// TButton: a push button with a caption, the default and cancel roles and a click event.
+#pragma once
+
+#include <functional>
+
+#include "ui/Control.h"
+
+namespace vx {
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+class TButton : public TWinControl {
+  VX_COMPONENT(TButton, TWinControl)
+
+ public:
+  TButton() { SetTabStop(true); }
+
+  bool Default() const { return Default_; }
+  void SetDefault(bool Value) { Default_ = Value; }
+  bool Cancel() const { return Cancel_; }
+  void SetCancel(bool Value) { Cancel_ = Value; }
+  int ModalResult() const { return ModalResult_; }
+  void SetModalResult(int Value) { ModalResult_ = Value; }
+
+  // What a user's click does: raises OnClick while the button is enabled.
+  void Click();
+  TNotifyEvent OnClick;
+
+ private:
+  bool Default_ = false;
+  bool Cancel_ = false;
+  int ModalResult_ = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,28 @@
+// TEdit: a single-line text box.
+#pragma once
+
+#include "ui/Button.h"
+
+namespace vx {
+
+class TEdit : public TWinControl {
+  VX_COMPONENT(TEdit, TWinControl)
+
+ public:
+  TEdit() { SetTabStop(true); }
+
+  bool ReadOnly() const { return ReadOnly_; }
+  void SetReadOnly(bool Value) { ReadOnly_ = Value; }
+  int MaxLength() const { return MaxLength_; }
+  void SetMaxLength(int Value) { MaxLength_ = Value; }
+  // Sets the text as the user's typing would: raises OnChange when it differs.
+  void Change(std::u16string Value);
+
+  TNotifyEvent OnChange;
+
+ private:
+  bool ReadOnly_ = false;
+  int MaxLength_ = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,35 @@
+// Creating a form from its stream: the components a stream names are created by class and
+// owned by the root, placed on their enclosing control, given their property values, their
+// references to other components are fixed up once everything is read, their events are
+// bound by name to the handlers the root's class publishes, and then each gets Loaded.
+//
+// An inherited form reads the streams of its class chain, the top-most ancestor with a
+// stream first; a record flagged inherited names a component an earlier stream created.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/Component.h"
+#include "ui/FormResources.h"
+#include "ui/FormStream.h"
+
+namespace vx {
+
+VX_DECLARE_EXCEPTION(EClassNotFound, EReadError);
+
+// The class names of Class's chain that have a stream in Source, from the top-most one
+// down to Class itself, stopping at the first class (going up) without one. Empty when
+// Class itself has none.
+std::vector<std::u16string> FormClassChain(const TClassInfo& Class, const TFormResources& Source);
+
+// Reads the streams of Root's class chain into Root. Raises EResNotFound "Resource %s not
+// found" when Root's own class has no stream; errors of a property value come as
+// EReadError "Error reading %s.%s: %s".
+void InitInheritedComponent(TComponent& Root,
+                            const TFormResources& Source = CurrentFormResources());
+
+// Reads the given streams (parsed, the base first) into Root.
+void ReadComponents(TComponent& Root, const std::vector<TFormObject>& Streams);
+
+}  // namespace vx
