@@ -9,4 +9,8 @@ namespace vx {
 // take that as a request to cancel.
 bool ProcessMessages(bool OnlyOne);
 
+// Dispatches only the paint messages of the calling thread, so that its windows repaint
+// while it waits for something else; input and every other message stay queued.
+void ProcessPaintMessages();
+
 }  // namespace vx
