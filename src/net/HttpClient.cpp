@@ -205,10 +205,13 @@ class TRequest {
   }
 
   // Some bytes, or 0 when the peer closed the connection.
-  size_t ReceiveSome(char* Buffer, size_t Size) {
+  size_t ReceiveSome(char* Buffer, size_t Size, bool FromSocks = false) {
     std::u16string reason;
     size_t n = 0;
     const TNetResult r = Socket_.Receive(Buffer, Size, n, Wait(Client_.ReadTimeout), reason);
+    if (r == TNetResult::TimedOut && FromSocks && TNetClock::now() < Total_)
+      throw ENetError(Format(LoadResString(res::SSocksNoReply),
+                             {ProxyLabel_, Seconds(Client_.ReadTimeout)}));
     if (r == TNetResult::TimedOut) TimedOut(Client_.ReadTimeout);
     if (r == TNetResult::Failed)
       Fail(Format(LoadResString(res::SNetReceiveFailed), {Target_, reason}));
@@ -241,7 +244,8 @@ class TRequest {
       if (reply.State == socks::TReplyState::Malformed) SocksFail(res::SSocksBadReply);
       if (reply.State == socks::TReplyState::Complete) return reply;
       char buffer[kMaxSocksField + 8];
-      const size_t n = ReceiveSome(buffer, std::min(sizeof buffer, reply.Length - data.size()));
+      const size_t n =
+          ReceiveSome(buffer, std::min(sizeof buffer, reply.Length - data.size()), true);
       if (n == 0) SocksFail(res::SSocksBadReply);
       data.append(buffer, n);
     }
@@ -397,13 +401,23 @@ std::u16string DecodeHttpText(const std::string& Bytes, const std::string& Conte
   }
   if (charset.empty() || charset == u"utf-8" || charset == u"utf8" || charset == u"us-ascii")
     return FromUtf8(Bytes);
-  const uint8_t kind = CodePageDatas().EncodingKind(charset);
-  if (kind == ekUtf16LE || kind == ekUtf16BE) {
+  if (charset.compare(0, 6, u"utf-16") == 0) {
+    // "utf-16" alone: the byte-order mark says, big-endian without one.
+    std::string_view bytes = Bytes;
+    bool little = charset == u"utf-16le";
+    if (charset == u"utf-16" && bytes.size() >= 2) {
+      const auto b0 = static_cast<uint8_t>(bytes[0]);
+      const auto b1 = static_cast<uint8_t>(bytes[1]);
+      if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+        little = b0 == 0xFF;
+        bytes.remove_prefix(2);
+      }
+    }
     std::u16string text;
-    for (size_t i = 0; i + 1 < Bytes.size(); i += 2) {
-      const auto a = static_cast<uint8_t>(Bytes[i]);
-      const auto b = static_cast<uint8_t>(Bytes[i + 1]);
-      text += static_cast<char16_t>(kind == ekUtf16LE ? (b << 8) | a : (a << 8) | b);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const auto a = static_cast<uint8_t>(bytes[i]);
+      const auto b = static_cast<uint8_t>(bytes[i + 1]);
+      text += static_cast<char16_t>(little ? (b << 8) | a : (a << 8) | b);
     }
     return text;
   }

@@ -40,9 +40,9 @@ socklen_t ToSockaddr(const TNetAddress& A, sockaddr_storage& S) {
 // Waits in slices until the socket is ready for Events or the deadline passes.
 TNetResult WaitFor(int Fd, short Events, const TNetWait& Wait, std::u16string& Reason) {
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(Wait.Deadline -
-                                                                          TNetClock::now());
-    if (left.count() <= 0) return TNetResult::TimedOut;
+    const TNetClock::time_point now = TNetClock::now();
+    if (now >= Wait.Deadline) return TNetResult::TimedOut;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(Wait.Deadline - now);
     pollfd p{Fd, Events, 0};
     const int n = poll(&p, 1, static_cast<int>(std::min(left, kNetWaitSlice).count()));
     if (n > 0) return TNetResult::Ok;

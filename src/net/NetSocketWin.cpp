@@ -82,9 +82,9 @@ enum class TReady { Read, Write };
 // in the exception set.
 TNetResult WaitFor(SOCKET S, TReady Ready, const TNetWait& Wait, std::u16string& Reason) {
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(Wait.Deadline -
-                                                                          TNetClock::now());
-    if (left.count() <= 0) return TNetResult::TimedOut;
+    const TNetClock::time_point now = TNetClock::now();
+    if (now >= Wait.Deadline) return TNetResult::TimedOut;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(Wait.Deadline - now);
     const long ms = static_cast<long>(std::min(left, kNetWaitSlice).count());
     timeval tv{ms / 1000, (ms % 1000) * 1000};
     fd_set io;

@@ -38,7 +38,8 @@ def free_port():
 
 class WebHandler(http.server.BaseHTTPRequestHandler):
     """Routes (the first path segment picks one):
-    /v/BODY/...             200 with BODY (percent-decoded), whatever follows
+    /v/BODY/...             200 with BODY (percent-decoded), whatever follows (so a web host
+                            "127.0.0.1:PORT/v/BODY" serves BODY as its version file)
     /status/CODE            that status
     /chunked/BODY           BODY in 3-byte chunks with an extension and a trailer
     /close/BODY             BODY without a length, ended by closing
@@ -47,7 +48,7 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
                             segment with its "/" escaped as %2F)
     /absredirect/REST       301 to an absolute address of this server
     /loop                   302 to itself
-    /slow/MS/BODY           BODY after MS milliseconds
+    /slow/MS/BODY/...       BODY after MS milliseconds
     /echo                   the request line and headers as the body
     /proxyauth              as a proxy: 407 without Proxy-Authorization, else /echo
     """
@@ -72,7 +73,7 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
         # A request through an HTTP proxy names the whole address.
         if path.startswith("http://"):
             path = "/" + path.split("/", 3)[3] if path.count("/") >= 3 else "/"
-        parts = path.split("/", 3)[1:]
+        parts = path.split("?")[0].split("/", 3)[1:]
         route = parts[0] if parts else ""
         rest = parts[1:]
         if route == "v":
@@ -114,7 +115,7 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
             self.send_body(b"again", status=302, extra=[("Location", "/loop")])
         elif route == "slow":
             time.sleep(min(int(rest[0]), 5000) / 1000.0)
-            self.send_body(urllib.parse.unquote_to_bytes(rest[1]))
+            self.send_body(urllib.parse.unquote_to_bytes(rest[1].split("/")[0]))
         elif route == "echo":
             self.send_body(self.echo())
         elif route == "proxyauth":
@@ -340,6 +341,10 @@ def start(directory):
 
 
 def stop_peers(directory):
+    # Stale ports must not send a later test to whoever listens there now.
+    ready = os.path.join(directory, "peers.txt")
+    if os.path.exists(ready):
+        os.remove(ready)
     pid_file = os.path.join(directory, "serve.pid")
     if not os.path.exists(pid_file):
         return 0
@@ -360,9 +365,10 @@ if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[1] not in ("start", "stop", "serve"):
         sys.stderr.write(__doc__)
         sys.exit(2)
+    directory = os.path.abspath(sys.argv[2])
     if sys.argv[1] == "serve":
-        serve(sys.argv[2])
+        serve(directory)
     elif sys.argv[1] == "start":
-        sys.exit(start(sys.argv[2]))
+        sys.exit(start(directory))
     else:
-        sys.exit(stop_peers(sys.argv[2]))
+        sys.exit(stop_peers(directory))
