@@ -75,7 +75,6 @@ class THttpResponseParser {
   TState State_ = TState::StatusLine;
   THttpParseFault Fault_ = THttpParseFault::None;
   std::string Line_;
-  bool LineDone_ = false;
   size_t HeaderBytes_ = 0;
   uint64_t Remaining_ = 0;
   int StatusCode_ = 0;
