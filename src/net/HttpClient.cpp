@@ -29,10 +29,8 @@ std::string Base64(std::string_view Data) {
   for (size_t i = 0; i < Data.size(); i += 3) {
     const size_t n = std::min<size_t>(3, Data.size() - i);
     uint32_t v = 0;
-    for (size_t k = 0; k < 3; ++k)
-      v = (v << 8) | (k < n ? static_cast<uint8_t>(Data[i + k]) : 0u);
-    for (size_t k = 0; k < 4; ++k)
-      out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 0x3F] : '=';
+    for (size_t k = 0; k < 3; ++k) v = (v << 8) | (k < n ? static_cast<uint8_t>(Data[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 0x3F] : '=';
   }
   return out;
 }
@@ -54,7 +52,9 @@ std::string EscapeUrl(std::string_view Url) {
   return out;
 }
 
-int Seconds(int Milliseconds) { return (Milliseconds + 999) / 1000; }
+int Seconds(int Milliseconds) {
+  return (Milliseconds + 999) / 1000;
+}
 
 TNetClock::time_point After(int Milliseconds) {
   return TNetClock::now() + std::chrono::milliseconds(Milliseconds);
@@ -88,8 +88,8 @@ int SocksReason(TSocksVersion Version, int Code) {
     return 0;
   }
   static constexpr int kReasons[] = {
-      res::SSocksGeneralFailure,    res::SSocksNotAllowed,          res::SSocksNetworkUnreachable,
-      res::SSocksHostUnreachable,   res::SSocksConnectionRefused,   res::SSocksTtlExpired,
+      res::SSocksGeneralFailure,      res::SSocksNotAllowed,         res::SSocksNetworkUnreachable,
+      res::SSocksHostUnreachable,     res::SSocksConnectionRefused,  res::SSocksTtlExpired,
       res::SSocksCommandNotSupported, res::SSocksAddressNotSupported};
   return Code >= 1 && Code <= 8 ? kReasons[Code - 1] : 0;
 }
@@ -122,7 +122,8 @@ class TRequest {
 
   // Message names the target; a request through a proxy also names the proxy.
   [[noreturn]] void Fail(std::u16string Message, int Status = 0) const {
-    if (!ProxyLabel_.empty()) Message += Format(LoadResString(res::SNetThroughProxy), {ProxyLabel_});
+    if (!ProxyLabel_.empty())
+      Message += Format(LoadResString(res::SNetThroughProxy), {ProxyLabel_});
     if (Status != 0) throw EHttpProtocolError(std::move(Message), Status);
     throw ENetError(std::move(Message));
   }
@@ -131,8 +132,8 @@ class TRequest {
     if (ProxyHost_.empty()) {
       Connect(Url_.Host, Url_.Port, Target_, false);
     } else {
-      Connect(ProxyHost_, ProxyPort_,
-              Format(LoadResString(res::SNetProxyServer), {ProxyLabel_}), true);
+      Connect(ProxyHost_, ProxyPort_, Format(LoadResString(res::SNetProxyServer), {ProxyLabel_}),
+              true);
       if (Socks_ != nullptr) SocksHandshake();
     }
     SendAll(RequestText());
@@ -184,8 +185,8 @@ class TRequest {
       if (r == TNetResult::Ok) return;
       if (r == TNetResult::TimedOut) {
         if (TNetClock::now() >= Total_) TimedOut(Client_.ConnectTimeout);
-        const std::u16string text = Format(LoadResString(res::SNetConnectTimeout),
-                                           {Peer, Seconds(Client_.ConnectTimeout)});
+        const std::u16string text =
+            Format(LoadResString(res::SNetConnectTimeout), {Peer, Seconds(Client_.ConnectTimeout)});
         if (ToProxy) throw ENetError(text);
         Fail(text);
       }
@@ -200,8 +201,7 @@ class TRequest {
     const TNetResult r = Socket_.Send(Data, Wait(Client_.ReadTimeout), reason);
     if (r == TNetResult::TimedOut) TimedOut(Client_.ReadTimeout);
     if (r == TNetResult::Closed) Fail(Format(LoadResString(res::SNetClosed), {Target_}));
-    if (r != TNetResult::Ok)
-      Fail(Format(LoadResString(res::SNetSendFailed), {Target_, reason}));
+    if (r != TNetResult::Ok) Fail(Format(LoadResString(res::SNetSendFailed), {Target_, reason}));
   }
 
   // Some bytes, or 0 when the peer closed the connection.
@@ -210,8 +210,8 @@ class TRequest {
     size_t n = 0;
     const TNetResult r = Socket_.Receive(Buffer, Size, n, Wait(Client_.ReadTimeout), reason);
     if (r == TNetResult::TimedOut && FromSocks && TNetClock::now() < Total_)
-      throw ENetError(Format(LoadResString(res::SSocksNoReply),
-                             {ProxyLabel_, Seconds(Client_.ReadTimeout)}));
+      throw ENetError(
+          Format(LoadResString(res::SSocksNoReply), {ProxyLabel_, Seconds(Client_.ReadTimeout)}));
     if (r == TNetResult::TimedOut) TimedOut(Client_.ReadTimeout);
     if (r == TNetResult::Failed)
       Fail(Format(LoadResString(res::SNetReceiveFailed), {Target_, reason}));
@@ -219,8 +219,7 @@ class TRequest {
   }
 
   std::string RequestText() const {
-    const std::string host = Url_.Port == 80 && Url_.Host.find(':') == std::string::npos
-                                 ? Url_.Host
+    const std::string host = Url_.Port == 80 && Url_.Host.find(':') == std::string::npos ? Url_.Host
                              : Url_.Port == 80 ? "[" + Url_.Host + "]"
                                                : Url_.HostPort();
     std::string text = "GET ";
@@ -357,8 +356,8 @@ THttpResponse THttpClient::Get(const std::u16string& Url) {
     const std::string location = answer.Header("Location");
     if (IsRedirect(status) && !location.empty()) {
       if (redirects >= MaxRedirects)
-        request.Fail(Format(LoadResString(res::SNetTooManyRedirects),
-                            {request.Target(), MaxRedirects}));
+        request.Fail(
+            Format(LoadResString(res::SNetTooManyRedirects), {request.Target(), MaxRedirects}));
       url = ParseRequestUrl(ResolveUrlReference(url, location), &request);
       continue;
     }

@@ -8,15 +8,21 @@ namespace {
 
 constexpr size_t kMaxChunkLine = 1024;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -69,8 +75,7 @@ bool THttpResponseParser::Fail(THttpParseFault Fault) {
   return false;
 }
 
-bool THttpResponseParser::TakeLine(std::string_view& Data, size_t Limit,
-                                   THttpParseFault TooLong) {
+bool THttpResponseParser::TakeLine(std::string_view& Data, size_t Limit, THttpParseFault TooLong) {
   const size_t nl = Data.find('\n');
   const size_t take = nl == std::string_view::npos ? Data.size() : nl;
   if (take > Limit || Line_.size() > Limit - take) return Fail(TooLong);

@@ -6,8 +6,12 @@ namespace vx {
 
 namespace {
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 int HexValue(char c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -16,7 +20,9 @@ int HexValue(char c) {
 }
 
 // Letters, digits and the few marks names and IPv4 literals use.
-bool IsHostChar(char c) { return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_'; }
+bool IsHostChar(char c) {
+  return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_';
+}
 
 bool ParsePort(std::string_view Text, uint16_t& Port) {
   if (Text.empty() || Text.size() > 5) return false;
@@ -156,8 +162,8 @@ bool ParseHttpUrl(std::string_view Text, uint16_t DefaultPort, THttpUrl& Url) {
   std::string_view rest = Text.substr(colon + 3);
   const size_t authorityEnd = rest.find_first_of("/?#");
   std::string_view authority = rest.substr(0, authorityEnd);
-  std::string_view tail = authorityEnd == std::string_view::npos ? std::string_view()
-                                                                  : rest.substr(authorityEnd);
+  std::string_view tail =
+      authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
   const size_t at = authority.rfind('@');
   if (at != std::string_view::npos) {
     const std::string_view userInfo = authority.substr(0, at);
@@ -213,8 +219,7 @@ std::string ResolveUrlReference(const THttpUrl& Base, std::string_view Reference
   Reference = Reference.substr(0, Reference.find('#'));
   // An absolute reference: a scheme before the first "/", "?" or ":".
   const size_t colon = Reference.find(':');
-  if (colon != std::string_view::npos && colon > 0 &&
-      Reference.find_first_of("/?") > colon) {
+  if (colon != std::string_view::npos && colon > 0 && Reference.find_first_of("/?") > colon) {
     bool scheme = IsAlpha(Reference[0]);
     for (size_t i = 0; i < colon && scheme; ++i) {
       const char c = Reference[i];

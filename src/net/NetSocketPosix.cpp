@@ -19,7 +19,9 @@ namespace vx {
 
 namespace {
 
-std::u16string SystemReason(int Error) { return FromUtf8(std::strerror(Error)); }
+std::u16string SystemReason(int Error) {
+  return FromUtf8(std::strerror(Error));
+}
 
 socklen_t ToSockaddr(const TNetAddress& A, sockaddr_storage& S) {
   std::memset(&S, 0, sizeof S);
@@ -99,7 +101,9 @@ bool ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
   return !Addresses.empty();
 }
 
-TNetSocket::~TNetSocket() { Close(); }
+TNetSocket::~TNetSocket() {
+  Close();
+}
 
 TNetSocket::TNetSocket(TNetSocket&& other) noexcept : Handle_(other.Handle_) {
   other.Handle_ = -1;

@@ -113,7 +113,9 @@ TNetResult WaitFor(SOCKET S, TReady Ready, const TNetWait& Wait, std::u16string&
   }
 }
 
-SOCKET AsSocket(intptr_t Handle) { return static_cast<SOCKET>(Handle); }
+SOCKET AsSocket(intptr_t Handle) {
+  return static_cast<SOCKET>(Handle);
+}
 
 }  // namespace
 
@@ -152,12 +154,11 @@ bool ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
       TNetAddress r;
       r.Port = Port;
       if (i->ai_family == AF_INET) {
-        std::memcpy(r.Bytes.data(), &reinterpret_cast<const sockaddr_in*>(i->ai_addr)->sin_addr,
-                    4);
+        std::memcpy(r.Bytes.data(), &reinterpret_cast<const sockaddr_in*>(i->ai_addr)->sin_addr, 4);
       } else if (i->ai_family == AF_INET6) {
         r.IPv6 = true;
-        std::memcpy(r.Bytes.data(),
-                    &reinterpret_cast<const sockaddr_in6*>(i->ai_addr)->sin6_addr, 16);
+        std::memcpy(r.Bytes.data(), &reinterpret_cast<const sockaddr_in6*>(i->ai_addr)->sin6_addr,
+                    16);
       } else {
         continue;
       }
@@ -180,7 +181,9 @@ bool ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
   return !Addresses.empty();
 }
 
-TNetSocket::~TNetSocket() { Close(); }
+TNetSocket::~TNetSocket() {
+  Close();
+}
 
 TNetSocket::TNetSocket(TNetSocket&& other) noexcept : Handle_(other.Handle_) {
   other.Handle_ = -1;

@@ -11,10 +11,16 @@ void AppendPort(std::string& Out, uint16_t Port) {
   Out += static_cast<char>(Port & 0xFF);
 }
 
-uint8_t Byte(std::string_view Data, size_t Index) { return static_cast<uint8_t>(Data[Index]); }
+uint8_t Byte(std::string_view Data, size_t Index) {
+  return static_cast<uint8_t>(Data[Index]);
+}
 
-TReply Need(size_t Length) { return {TReplyState::Incomplete, Length, 0}; }
-TReply Malformed() { return {TReplyState::Malformed, 0, 0}; }
+TReply Need(size_t Length) {
+  return {TReplyState::Incomplete, Length, 0};
+}
+TReply Malformed() {
+  return {TReplyState::Malformed, 0, 0};
+}
 
 }  // namespace
 

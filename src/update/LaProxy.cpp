@@ -25,8 +25,8 @@ void SplitHostPort(std::u16string_view Text, std::u16string& Host, int32_t& Port
   if (!Text.empty() && Text[0] == u'[' && Text.find(u']') != std::u16string_view::npos) {
     const size_t close = Text.find(u']');
     Host = std::u16string(Text.substr(1, close - 1));
-    colon = close + 1 < Text.size() && Text[close + 1] == u':' ? close + 1
-                                                              : std::u16string_view::npos;
+    colon =
+        close + 1 < Text.size() && Text[close + 1] == u':' ? close + 1 : std::u16string_view::npos;
   } else {
     colon = Text.find(u':');
     Host = std::u16string(Text.substr(0, colon));
@@ -95,6 +95,8 @@ std::unique_ptr<THttpClient> CreateHttpClient() {
   return client;
 }
 
-std::u16string HttpGetText(const std::u16string& Url) { return CreateHttpClient()->Get(Url).Text; }
+std::u16string HttpGetText(const std::u16string& Url) {
+  return CreateHttpClient()->Get(Url).Text;
+}
 
 }  // namespace vx

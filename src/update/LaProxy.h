@@ -46,8 +46,7 @@ void SplitHostPort(std::u16string_view Text, std::u16string& Host, int32_t& Port
 // HTTP proxy and ends the walk; a "socks=" entry gives SOCKS 4 unless an HTTP entry follows;
 // other protocols and empty entries are skipped. True when a proxy was found; otherwise
 // Kind 0, Host "" and Port 80.
-bool ParseProxyServer(std::u16string_view Text, uint8_t& Kind, std::u16string& Host,
-                      int32_t& Port);
+bool ParseProxyServer(std::u16string_view Text, uint8_t& Kind, std::u16string& Host, int32_t& Port);
 
 // The user's proxy from the system's settings (see above). Never raises.
 bool DiscoverProxy(uint8_t& Kind, std::u16string& Host, int32_t& Port);

@@ -87,15 +87,23 @@ constexpr int kMaxField = 0x7FFFFFFF;
 
 }  // namespace
 
-const std::u16string& WebHost() { return WebHostSetting(); }
+const std::u16string& WebHost() {
+  return WebHostSetting();
+}
 
-std::u16string SetWebHost(std::u16string Host) { return Replace(WebHostSetting(), std::move(Host)); }
+std::u16string SetWebHost(std::u16string Host) {
+  return Replace(WebHostSetting(), std::move(Host));
+}
 
 TBusyCursorHook SetBusyCursorHook(TBusyCursorHook Hook) {
   return Replace(BusyCursorHook(), std::move(Hook));
 }
-TPaintHook SetPaintHook(TPaintHook Hook) { return Replace(PaintHook(), std::move(Hook)); }
-TOpenUrlHook SetOpenUrlHook(TOpenUrlHook Hook) { return Replace(OpenUrlHook(), std::move(Hook)); }
+TPaintHook SetPaintHook(TPaintHook Hook) {
+  return Replace(PaintHook(), std::move(Hook));
+}
+TOpenUrlHook SetOpenUrlHook(TOpenUrlHook Hook) {
+  return Replace(OpenUrlHook(), std::move(Hook));
+}
 
 std::u16string SetupVersionText() {
   return Format(LoadResString(res::SSetupVersion), {kSetupMajor + kVersionYearBase, kSetupBuild});
@@ -197,8 +205,8 @@ void CheckButtonClick(TCheckVersionPage& Page) {
   }
   if (result == cvNewerMinor) {
     OpenDownloadPage();
-    Page.SetResultText(Format(LoadResString(res::SCheckAvailable),
-                              {Format(u"%d.%d.%d", {major, minor, build})}));
+    Page.SetResultText(
+        Format(LoadResString(res::SCheckAvailable), {Format(u"%d.%d.%d", {major, minor, build})}));
   } else if (result == cvFailed) {
     Page.SetResultText(LoadResString(res::SCheckFailed));
     Page.SetCheckEnabled(true);

@@ -5,8 +5,12 @@
 
 namespace vx {
 
-void SystemBusyCursor(bool Busy) { SetCursor(LoadCursorW(nullptr, Busy ? IDC_WAIT : IDC_ARROW)); }
+void SystemBusyCursor(bool Busy) {
+  SetCursor(LoadCursorW(nullptr, Busy ? IDC_WAIT : IDC_ARROW));
+}
 
-void SystemPaintMessages() { ProcessPaintMessages(); }
+void SystemPaintMessages() {
+  ProcessPaintMessages();
+}
 
 }  // namespace vx

@@ -65,8 +65,7 @@ bool UseProxyUrl(const std::u16string& Text) {
     return false;
   }
   // SOCKS 4 knows no password: a user there is only its user id.
-  if (!url.Password.empty() && (s.ProxyKind == pkSocks4 || s.ProxyKind == pkSocks4A))
-    return false;
+  if (!url.Password.empty() && (s.ProxyKind == pkSocks4 || s.ProxyKind == pkSocks4A)) return false;
   s.UseProxy = true;
   s.ProxyHost = FromUtf8(url.Host);
   s.ProxyPort = url.Port;

@@ -214,8 +214,7 @@ TEST(HttpClientTest, ProxyFailuresNameTheProxyAndNeverThePassword) {
       {"reply lies about its length", svSocks5, "lyingsocks", saNoAuthentication, target,
        "The SOCKS proxy 127.0.0.1:" + Peer("lyingsocks") +
            " did not complete its reply within 1 seconds"},
-      {"SOCKS 4 to a closed port", svSocks4, "socks4", saNoAuthentication,
-       PeerUrl("closed", "/"),
+      {"SOCKS 4 to a closed port", svSocks4, "socks4", saNoAuthentication, PeerUrl("closed", "/"),
        "The SOCKS proxy 127.0.0.1:" + Peer("socks4") + " refused the connection to " + closed +
            ": request rejected or failed"},
       {"SOCKS 4 to an IPv6 address", svSocks4, "socks4", saNoAuthentication,
@@ -268,8 +267,10 @@ TEST(HttpClientTest, HttpProxyGetsTheWholeAddressAndBasicCredentials) {
   THttpClient viaTiny = ProxyClient(kProxies[0], unused);
   const TFailure f = Fail(viaTiny, PeerUrl("http", "/status/404"));
   EXPECT_EQ(f.Status, 404);
-  EXPECT_NE(f.Message.find("127.0.0.1:" + Peer("http") + " answered 404 Not Found (through the "
-                           "proxy server 127.0.0.1:" + Peer("tinyproxy") + ")"),
+  EXPECT_NE(f.Message.find("127.0.0.1:" + Peer("http") +
+                           " answered 404 Not Found (through the "
+                           "proxy server 127.0.0.1:" +
+                           Peer("tinyproxy") + ")"),
             std::string::npos)
       << f.Message;
 }

@@ -33,26 +33,30 @@ TEST(HttpResponseParserTest, ReadsBodiesOfEveryFraming) {
   const TCase cases[] = {
       {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloIGNORED", false, 200, "hello"},
       {"bare line feeds", "HTTP/1.0 200 OK\nContent-Length: 2\n\nhi", false, 200, "hi"},
-      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                  "3;ext=1\r\nabc\r\nA \r\n0123456789\r\n0\r\nX-Trailer: t\r\n\r\n",
+      {"chunked",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+       "3;ext=1\r\nabc\r\nA \r\n0123456789\r\n0\r\nX-Trailer: t\r\n\r\n",
        false, 200, "abc0123456789"},
-      {"chunked beside identity", "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity, Chunked\r\n"
-                                  "Content-Length: 99\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+      {"chunked beside identity",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity, Chunked\r\n"
+       "Content-Length: 99\r\n\r\n2\r\nok\r\n0\r\n\r\n",
        false, 200, "ok"},
       {"to the close", "HTTP/1.1 200 OK\r\nX: y\r\n\r\nall of it", true, 200, "all of it"},
-      {"interim answers", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\nA: b\r\n\r\n"
-                          "HTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nx",
+      {"interim answers",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\nA: b\r\n\r\n"
+       "HTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nx",
        false, 201, "x"},
       {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, 204, ""},
       {"not modified", "HTTP/1.1 304 Not Modified\r\nContent-Length: 10\r\n\r\n", false, 304, ""},
       {"empty length", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", false, 404, ""},
-      {"repeated equal lengths", "HTTP/1.1 200 OK\r\nContent-Length: 1, 1\r\nContent-Length: 1"
-                                 "\r\n\r\nz",
+      {"repeated equal lengths",
+       "HTTP/1.1 200 OK\r\nContent-Length: 1, 1\r\nContent-Length: 1"
+       "\r\n\r\nz",
        false, 200, "z"},
       {"blank line first", "\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nq", false, 200, "q"},
-      {"exactly at the cap", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" +
-                                 std::string(1000, 'c'),
-       false, 200, std::string(1000, 'c')},
+      {"exactly at the cap",
+       "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(1000, 'c'), false, 200,
+       std::string(1000, 'c')},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -67,8 +71,9 @@ TEST(HttpResponseParserTest, ReadsBodiesOfEveryFraming) {
 
 TEST(HttpResponseParserTest, KeepsHeadersAndReason) {
   THttpResponseParser p(kCap);
-  ASSERT_TRUE(p.Feed("HTTP/1.1 302 Found it\r\nLocation:  /next \r\nX-Folded: a\r\n  b\r\n"
-                     "content-type: text/plain; charset=latin1\r\nContent-Length: 0\r\n\r\n"));
+  ASSERT_TRUE(
+      p.Feed("HTTP/1.1 302 Found it\r\nLocation:  /next \r\nX-Folded: a\r\n  b\r\n"
+             "content-type: text/plain; charset=latin1\r\nContent-Length: 0\r\n\r\n"));
   ASSERT_TRUE(p.Done());
   EXPECT_EQ(p.ReasonPhrase(), "Found it");
   EXPECT_EQ(p.Header("LOCATION"), "/next");
@@ -93,10 +98,14 @@ TEST(HttpResponseParserTest, RefusesMalformedAndOversizedAnswers) {
       {"status below 100", "HTTP/1.1 099 Odd\r\n", THttpParseFault::StatusLine},
       {"header without colon", ok + "Broken\r\n", THttpParseFault::Header},
       {"space in a header name", ok + "Bad Name: x\r\n", THttpParseFault::Header},
-      {"control character", ok + "X: a\x01" "b\r\n", THttpParseFault::Header},
+      {"control character",
+       ok + "X: a\x01"
+            "b\r\n",
+       THttpParseFault::Header},
       {"fold without a header", ok + " folded\r\n", THttpParseFault::Header},
       {"headers without end", ok + std::string(70000, 'h'), THttpParseFault::HeadersTooLong},
-      {"many headers", [&] {
+      {"many headers",
+       [&] {
          std::string t = ok;
          for (int i = 0; i < 4000; ++i) t += "X-Filler: 0123456789\r\n";
          return t;
@@ -108,8 +117,7 @@ TEST(HttpResponseParserTest, RefusesMalformedAndOversizedAnswers) {
        THttpParseFault::ContentLength},
       {"length beyond any number", ok + "Content-Length: 99999999999999999999999\r\n\r\n",
        THttpParseFault::ContentLength},
-      {"length beyond the cap", ok + "Content-Length: 1001\r\n\r\n",
-       THttpParseFault::BodyTooLarge},
+      {"length beyond the cap", ok + "Content-Length: 1001\r\n\r\n", THttpParseFault::BodyTooLarge},
       {"compressed", ok + "Transfer-Encoding: gzip\r\n\r\n", THttpParseFault::TransferEncoding},
       {"chunked twice", ok + "Transfer-Encoding: chunked, chunked\r\n\r\n",
        THttpParseFault::TransferEncoding},
@@ -117,13 +125,12 @@ TEST(HttpResponseParserTest, RefusesMalformedAndOversizedAnswers) {
        THttpParseFault::Chunk},
       {"chunk size of letters", ok + "Transfer-Encoding: chunked\r\n\r\nxyz\r\n",
        THttpParseFault::Chunk},
-      {"chunk size line without end", ok + "Transfer-Encoding: chunked\r\n\r\n1" +
-                                          std::string(2000, ' '),
-       THttpParseFault::Chunk},
+      {"chunk size line without end",
+       ok + "Transfer-Encoding: chunked\r\n\r\n1" + std::string(2000, ' '), THttpParseFault::Chunk},
       {"chunk longer than said", ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nabc\r\n",
        THttpParseFault::Chunk},
-      {"chunks beyond the cap", ok + "Transfer-Encoding: chunked\r\n\r\n3e8\r\n" +
-                                    std::string(1000, 'a') + "\r\n1\r\n",
+      {"chunks beyond the cap",
+       ok + "Transfer-Encoding: chunked\r\n\r\n3e8\r\n" + std::string(1000, 'a') + "\r\n1\r\n",
        THttpParseFault::BodyTooLarge},
       {"body to the close beyond the cap", ok + "\r\n" + std::string(1001, 'b'),
        THttpParseFault::BodyTooLarge},

@@ -59,18 +59,12 @@ TEST(HttpUrlTest, ResolvesLocationReferences) {
   THttpUrl base;
   ASSERT_TRUE(ParseHttpUrl("http://h:8080/a/b/c?q", 80, base));
   const std::pair<const char*, const char*> cases[] = {
-      {"http://other/x", "http://other/x"},
-      {"https://other/x", "https://other/x"},
-      {"//other:81/y", "http://other:81/y"},
-      {"/root", "http://h:8080/root"},
-      {"d", "http://h:8080/a/b/d"},
-      {"../d?x=1", "http://h:8080/a/d?x=1"},
-      {"../../../../d", "http://h:8080/d"},
-      {"./", "http://h:8080/a/b/"},
-      {"?z", "http://h:8080/a/b/c?z"},
-      {"", "http://h:8080/a/b/c?q"},
-      {"d#frag", "http://h:8080/a/b/d"},
-      {"a:b/c", "a:b/c"},
+      {"http://other/x", "http://other/x"},  {"https://other/x", "https://other/x"},
+      {"//other:81/y", "http://other:81/y"}, {"/root", "http://h:8080/root"},
+      {"d", "http://h:8080/a/b/d"},          {"../d?x=1", "http://h:8080/a/d?x=1"},
+      {"../../../../d", "http://h:8080/d"},  {"./", "http://h:8080/a/b/"},
+      {"?z", "http://h:8080/a/b/c?z"},       {"", "http://h:8080/a/b/c?q"},
+      {"d#frag", "http://h:8080/a/b/d"},     {"a:b/c", "a:b/c"},
       {"x/y:z", "http://h:8080/a/b/x/y:z"},
   };
   for (const auto& [reference, expected] : cases) {
@@ -83,8 +77,8 @@ TEST(HttpUrlTest, ReadsAddressLiterals) {
   std::array<uint8_t, 4> v4;
   ASSERT_TRUE(ParseIPv4Literal("127.0.0.1", v4));
   EXPECT_EQ(v4, (std::array<uint8_t, 4>{127, 0, 0, 1}));
-  for (const char* bad : {"127.0.0", "127.0.0.1.", "256.0.0.1", "1..2.3", "a.b.c.d", "1.2.3.4 ",
-                          "0001.2.3.4", ""})
+  for (const char* bad :
+       {"127.0.0", "127.0.0.1.", "256.0.0.1", "1..2.3", "a.b.c.d", "1.2.3.4 ", "0001.2.3.4", ""})
     EXPECT_FALSE(ParseIPv4Literal(bad, v4)) << bad;
 
   struct TCase {
@@ -105,9 +99,9 @@ TEST(HttpUrlTest, ReadsAddressLiterals) {
     ASSERT_TRUE(ParseIPv6Literal(c.Text, v6)) << c.Text;
     EXPECT_EQ(v6, c.Bytes) << c.Text;
   }
-  for (const char* bad : {"", ":", ":1", "1:", "1:::2", "1::2::3", "12345::", "1:2:3:4:5:6:7:8:9",
-                          "1:2:3:4:5:6:7", "1:2:3:4:5:6:7::8", "::g", "::1.2.3", "::1.2.3.4:5",
-                          "1:2:3:4:5:6:7:1.2.3.4"}) {
+  for (const char* bad :
+       {"", ":", ":1", "1:", "1:::2", "1::2::3", "12345::", "1:2:3:4:5:6:7:8:9", "1:2:3:4:5:6:7",
+        "1:2:3:4:5:6:7::8", "::g", "::1.2.3", "::1.2.3.4:5", "1:2:3:4:5:6:7:1.2.3.4"}) {
     std::array<uint8_t, 16> v6;
     EXPECT_FALSE(ParseIPv6Literal(bad, v6)) << bad;
   }

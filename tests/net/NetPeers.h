@@ -37,7 +37,9 @@ inline std::string Peer(const std::string& Name) {
   return it->second;
 }
 
-inline std::u16string PeerU(const std::string& Name) { return FromUtf8(Peer(Name)); }
+inline std::u16string PeerU(const std::string& Name) {
+  return FromUtf8(Peer(Name));
+}
 
 inline uint16_t PeerPort(const std::string& Name) {
   return static_cast<uint16_t>(std::stoi(Peer(Name)));

@@ -20,12 +20,10 @@ using updatetest::TUpdateTest;
 
 TEST(LaProxyTest, SplitHostPortFallsBackToPort80) {
   const std::tuple<const char16_t*, const char16_t*, int32_t> cases[] = {
-      {u"proxy:8080", u"proxy", 8080}, {u"proxy", u"proxy", 80},
-      {u"proxy:", u"proxy", 80},       {u"proxy:http", u"proxy", 80},
-      {u"p:1:2", u"p", 80},            {u"p:0", u"p", 80},
-      {u"p:65536", u"p", 80},          {u"p:-1", u"p", 80},
-      {u"p:65535", u"p", 65535},       {u"[::1]:3128", u"::1", 3128},
-      {u"[::1]", u"::1", 80},          {u":81", u"", 81},
+      {u"proxy:8080", u"proxy", 8080}, {u"proxy", u"proxy", 80}, {u"proxy:", u"proxy", 80},
+      {u"proxy:http", u"proxy", 80},   {u"p:1:2", u"p", 80},     {u"p:0", u"p", 80},
+      {u"p:65536", u"p", 80},          {u"p:-1", u"p", 80},      {u"p:65535", u"p", 65535},
+      {u"[::1]:3128", u"::1", 3128},   {u"[::1]", u"::1", 80},   {u":81", u"", 81},
   };
   for (const auto& [text, host, port] : cases) {
     SCOPED_TRACE(ToUtf8(text));
@@ -90,11 +88,26 @@ TEST_F(TUpdateTest, CreateHttpClientSetsWhatTheSettingsSay) {
       {"no proxy", {true, u"", 8080, pkHttp, u"u", u"p"}, u"", 80, false, svNoSocks, {}},
       {"HTTP", {true, u"h", 3128, pkHttp, u"u", u"p"}, u"h", 3128, true, svNoSocks, {}},
       {"switched off", {false, u"h", 3128, pkHttp, u"", u""}, u"", 80, false, svNoSocks, {}},
-      {"SOCKS 4", {true, u"s", 1080, pkSocks4, u"", u""}, u"", 80, false, svSocks4,
+      {"SOCKS 4",
+       {true, u"s", 1080, pkSocks4, u"", u""},
+       u"",
+       80,
+       false,
+       svSocks4,
        saNoAuthentication},
-      {"SOCKS 4A", {true, u"s", 1080, pkSocks4A, u"", u""}, u"", 80, false, svSocks4A,
+      {"SOCKS 4A",
+       {true, u"s", 1080, pkSocks4A, u"", u""},
+       u"",
+       80,
+       false,
+       svSocks4A,
        saNoAuthentication},
-      {"SOCKS 5 with a user", {true, u"s", 1081, pkSocks5, u"u", u"p"}, u"", 80, false, svSocks5,
+      {"SOCKS 5 with a user",
+       {true, u"s", 1081, pkSocks5, u"u", u"p"},
+       u"",
+       80,
+       false,
+       svSocks5,
        saUsernamePassword},
       {"unknown kind", {true, u"s", 1080, 7, u"", u""}, u"", 80, false, svNoSocks, {}},
   };
@@ -136,8 +149,8 @@ class TInternetSettings {
  public:
   TInternetSettings() {
     RegCreateKeyExW(HKEY_CURRENT_USER,
-                    L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0,
-                    nullptr, 0, KEY_ALL_ACCESS, nullptr, &Key_, nullptr);
+                    L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0, nullptr,
+                    0, KEY_ALL_ACCESS, nullptr, &Key_, nullptr);
     Clear();
   }
   ~TInternetSettings() {
@@ -236,7 +249,7 @@ class TProxyEnvironment {
   }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> Saved_;
+  std::vector<std::pair<std::string, std::optional<std::string> > > Saved_;
 };
 
 TEST(LaProxyPosixTest, DiscoversTheProxyFromTheEnvironment) {

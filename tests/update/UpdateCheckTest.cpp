@@ -148,7 +148,9 @@ TEST_F(TUpdateTest, TheBusyCursorIsResetOnEveryPath) {
       {"most recent", HostServing("2.0.292"), true, {true, false}},
       {"404", FromUtf8("127.0.0.1:" + Peer("http") + "/status/404"), true, {true, false}},
       {"not a version", HostServing("2.0"), true, {true, false}},
-      {"malformed answer", FromUtf8("127.0.0.1:" + Peer("hostile") + "/garbage"), true,
+      {"malformed answer",
+       FromUtf8("127.0.0.1:" + Peer("hostile") + "/garbage"),
+       true,
        {true, false}},
       {"no connection", FromUtf8("127.0.0.1:" + Peer("closed")), true, {true, false}},
       {"not asked for", HostServing("2.0.293"), false, {}},
@@ -184,11 +186,13 @@ TEST_F(TUpdateTest, TheCheckButtonSetsLabelButtonAndDownloadPage) {
     bool Opened;
   };
   const TCase cases[] = {
-      {"2.0.293", u"Vexilon 2.0.293 is available.\r\nYou can donwload it from the download page "
-                  u"that was just opened.",
+      {"2.0.293",
+       u"Vexilon 2.0.293 is available.\r\nYou can donwload it from the download page "
+       u"that was just opened.",
        false, true},
-      {"2008 Build 400", u"Vexilon 2.0.400 is available.\r\nYou can donwload it from the "
-                         u"download page that was just opened.",
+      {"2008 Build 400",
+       u"Vexilon 2.0.400 is available.\r\nYou can donwload it from the "
+       u"download page that was just opened.",
        false, true},
       {"3.0.0", u"This setup version is the most recent version.", false, false},
       {"2.0.292", u"This setup version is the most recent version.", false, false},

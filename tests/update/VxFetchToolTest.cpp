@@ -42,8 +42,8 @@ TEST_F(TUpdateTest, VxFetchGetsThroughEveryProxyUrl) {
     const TRun r = RunTool({"--proxy", proxy, ToUtf8(PeerUrl("http", "/v/fetched", "localhost"))});
     EXPECT_EQ(r.Code, 0) << r.Err;
     EXPECT_EQ(r.Out, "fetched");
-    const TRun check = RunTool(
-        {"--proxy", proxy, "--check-version", "127.0.0.1:" + Peer("http") + "/v/2008%20Build%20400"});
+    const TRun check = RunTool({"--proxy", proxy, "--check-version",
+                                "127.0.0.1:" + Peer("http") + "/v/2008%20Build%20400"});
     EXPECT_EQ(check.Code, 0) << check.Err;
     EXPECT_EQ(check.Out, "result=0 version=2.0.400\n");
   }
@@ -60,17 +60,27 @@ TEST_F(TUpdateTest, VxFetchReportsErrorsAndMisuse) {
   const TCase cases[] = {
       {{ToUtf8(PeerUrl("http", "/v/direct"))}, 0, "direct", ""},
       {{ToUtf8(PeerUrl("http", "/status/404"))}, 1, "", "answered 404 Not Found"},
-      {{"--check-version", "127.0.0.1:" + Peer("http") + "/v/3.0.0"}, 0,
-       "result=1 version=3.0.0\n", ""},
+      {{"--check-version", "127.0.0.1:" + Peer("http") + "/v/3.0.0"},
+       0,
+       "result=1 version=3.0.0\n",
+       ""},
       {{"--check-version", "127.0.0.1:" + Peer("closed")}, 1, "result=3 version=0.0.0\n", ""},
       {{"--proxy", "socks5://support:" + secret + "@127.0.0.1:" + Peer("socks5auth"),
         ToUtf8(PeerUrl("http", "/v/x"))},
-       1, "", "rejected the user name or password"},
-      {{"--proxy", "ftp://user:" + secret + "@127.0.0.1:21", "http://127.0.0.1/"}, 1, "",
+       1,
+       "",
+       "rejected the user name or password"},
+      {{"--proxy", "ftp://user:" + secret + "@127.0.0.1:21", "http://127.0.0.1/"},
+       1,
+       "",
        "The proxy address is not valid"},
-      {{"--proxy", "socks4://u:" + secret + "@127.0.0.1:1080", "http://127.0.0.1/"}, 1, "",
+      {{"--proxy", "socks4://u:" + secret + "@127.0.0.1:1080", "http://127.0.0.1/"},
+       1,
+       "",
        "The proxy address is not valid"},
-      {{"--proxy", "http://127.0.0.1", "http://127.0.0.1/"}, 1, "",
+      {{"--proxy", "http://127.0.0.1", "http://127.0.0.1/"},
+       1,
+       "",
        "The proxy address is not valid"},
       {{}, 2, "", "usage"},
       {{"--proxy"}, 2, "", "usage"},
