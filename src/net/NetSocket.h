@@ -40,6 +40,13 @@ enum class TNetResult { Ok, TimedOut, Closed, Failed };
 bool ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
                  std::vector<TNetAddress>& Addresses, std::u16string& Reason);
 
+// The backends' part of ResolveHost: Host is a name, not a literal.
+bool ResolveName(const std::string& Host, uint16_t Port, bool IPv4Only,
+                 std::vector<TNetAddress>& Addresses, std::u16string& Reason);
+// Appends the 4 (or, for IPv6, 16) address bytes at Bytes.
+void AppendAddress(std::vector<TNetAddress>& Addresses, bool IPv6, const void* Bytes,
+                   uint16_t Port);
+
 class TNetSocket {
  public:
   TNetSocket() = default;

@@ -58,22 +58,8 @@ TNetResult WaitFor(int Fd, short Events, const TNetWait& Wait, std::u16string& R
 
 }  // namespace
 
-bool ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
+bool ResolveName(const std::string& Host, uint16_t Port, bool IPv4Only,
                  std::vector<TNetAddress>& Addresses, std::u16string& Reason) {
-  Addresses.clear();
-  TNetAddress a;
-  a.Port = Port;
-  std::array<uint8_t, 4> v4;
-  if (ParseIPv4Literal(Host, v4)) {
-    std::copy(v4.begin(), v4.end(), a.Bytes.begin());
-    Addresses.push_back(a);
-    return true;
-  }
-  if (ParseIPv6Literal(Host, a.Bytes)) {
-    a.IPv6 = true;
-    if (!IPv4Only) Addresses.push_back(a);
-    return !Addresses.empty();
-  }
   addrinfo hints{};
   hints.ai_family = IPv4Only ? AF_INET : AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -84,38 +70,15 @@ bool ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
     return false;
   }
   for (const addrinfo* i = list; i != nullptr; i = i->ai_next) {
-    TNetAddress r;
-    r.Port = Port;
-    if (i->ai_family == AF_INET) {
-      std::memcpy(r.Bytes.data(), &reinterpret_cast<const sockaddr_in*>(i->ai_addr)->sin_addr, 4);
-    } else if (i->ai_family == AF_INET6) {
-      r.IPv6 = true;
-      std::memcpy(r.Bytes.data(), &reinterpret_cast<const sockaddr_in6*>(i->ai_addr)->sin6_addr,
-                  16);
-    } else {
-      continue;
-    }
-    Addresses.push_back(r);
+    if (i->ai_family == AF_INET)
+      AppendAddress(Addresses, false, &reinterpret_cast<const sockaddr_in*>(i->ai_addr)->sin_addr,
+                    Port);
+    else if (i->ai_family == AF_INET6)
+      AppendAddress(Addresses, true, &reinterpret_cast<const sockaddr_in6*>(i->ai_addr)->sin6_addr,
+                    Port);
   }
   freeaddrinfo(list);
   return !Addresses.empty();
-}
-
-TNetSocket::~TNetSocket() {
-  Close();
-}
-
-TNetSocket::TNetSocket(TNetSocket&& other) noexcept : Handle_(other.Handle_) {
-  other.Handle_ = -1;
-}
-
-TNetSocket& TNetSocket::operator=(TNetSocket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    Handle_ = other.Handle_;
-    other.Handle_ = -1;
-  }
-  return *this;
 }
 
 void TNetSocket::Close() {

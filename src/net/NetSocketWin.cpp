@@ -119,22 +119,8 @@ SOCKET AsSocket(intptr_t Handle) {
 
 }  // namespace
 
-bool ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
+bool ResolveName(const std::string& Host, uint16_t Port, bool IPv4Only,
                  std::vector<TNetAddress>& Addresses, std::u16string& Reason) {
-  Addresses.clear();
-  TNetAddress a;
-  a.Port = Port;
-  std::array<uint8_t, 4> v4;
-  if (ParseIPv4Literal(Host, v4)) {
-    std::copy(v4.begin(), v4.end(), a.Bytes.begin());
-    Addresses.push_back(a);
-    return true;
-  }
-  if (ParseIPv6Literal(Host, a.Bytes)) {
-    a.IPv6 = true;
-    if (!IPv4Only) Addresses.push_back(a);
-    return !Addresses.empty();
-  }
   const TWinsock& ws = Winsock();
   if (!ws.Started) {
     Reason = SystemReason(ws.StartError);
@@ -151,18 +137,12 @@ bool ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
       return false;
     }
     for (const addrinfo* i = list; i != nullptr; i = i->ai_next) {
-      TNetAddress r;
-      r.Port = Port;
-      if (i->ai_family == AF_INET) {
-        std::memcpy(r.Bytes.data(), &reinterpret_cast<const sockaddr_in*>(i->ai_addr)->sin_addr, 4);
-      } else if (i->ai_family == AF_INET6) {
-        r.IPv6 = true;
-        std::memcpy(r.Bytes.data(), &reinterpret_cast<const sockaddr_in6*>(i->ai_addr)->sin6_addr,
-                    16);
-      } else {
-        continue;
-      }
-      Addresses.push_back(r);
+      if (i->ai_family == AF_INET)
+        AppendAddress(Addresses, false, &reinterpret_cast<const sockaddr_in*>(i->ai_addr)->sin_addr,
+                      Port);
+      else if (i->ai_family == AF_INET6)
+        AppendAddress(Addresses, true,
+                      &reinterpret_cast<const sockaddr_in6*>(i->ai_addr)->sin6_addr, Port);
     }
     ws.FreeAddrInfo(list);
     return !Addresses.empty();
@@ -172,30 +152,8 @@ bool ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
     Reason = SystemReason(h == nullptr ? WSAGetLastError() : WSANO_DATA);
     return false;
   }
-  for (char** p = h->h_addr_list; *p != nullptr; ++p) {
-    TNetAddress r;
-    r.Port = Port;
-    std::memcpy(r.Bytes.data(), *p, 4);
-    Addresses.push_back(r);
-  }
+  for (char** p = h->h_addr_list; *p != nullptr; ++p) AppendAddress(Addresses, false, *p, Port);
   return !Addresses.empty();
-}
-
-TNetSocket::~TNetSocket() {
-  Close();
-}
-
-TNetSocket::TNetSocket(TNetSocket&& other) noexcept : Handle_(other.Handle_) {
-  other.Handle_ = -1;
-}
-
-TNetSocket& TNetSocket::operator=(TNetSocket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    Handle_ = other.Handle_;
-    other.Handle_ = -1;
-  }
-  return *this;
 }
 
 void TNetSocket::Close() {

@@ -35,42 +35,55 @@ TEST(LaProxyTest, SplitHostPortFallsBackToPort80) {
   }
 }
 
-struct TServerCase {
-  const char16_t* Text;
+// What a discovery should give.
+struct TProxyFound {
   bool Found;
   uint8_t Kind;
   const char16_t* Host;
   int32_t Port;
 };
 
+// Runs Discover with stale outputs and checks all it gives.
+template <class TDiscover>
+void ExpectProxy(const TProxyFound& Expected, TDiscover Discover) {
+  uint8_t kind = 9;
+  std::u16string host = u"stale";
+  int32_t port = 0;
+  EXPECT_EQ(Discover(kind, host, port), Expected.Found);
+  EXPECT_EQ(kind, Expected.Kind);
+  EXPECT_EQ(host, Expected.Host);
+  EXPECT_EQ(port, Expected.Port);
+}
+
+struct TServerCase {
+  const char16_t* Text;
+  TProxyFound Expected;
+};
+
 // "ProxyServer" values and what they give, as the Internet settings write them.
 const TServerCase kServerCases[] = {
-    {u"proxy:8080", true, pkHttp, u"proxy", 8080},
-    {u"ftp=f:21;socks=s:1080", true, pkSocks4, u"s", 1080},
-    {u"socks=s:1080;http=h:3128", true, pkHttp, u"h", 3128},
-    {u"http=h:3128;socks=s:1080", true, pkHttp, u"h", 3128},
-    {u"https=s:443", false, pkHttp, u"", 80},
-    {u"proxy", true, pkHttp, u"proxy", 80},
-    {u"HTTP=h:1;https=x:2", true, pkHttp, u"h", 1},
-    {u"Socks=s:9", true, pkSocks4, u"s", 9},
-    {u"https=s:443;plain:81", true, pkHttp, u"plain", 81},
-    {u";;socks=s:1080;;", true, pkSocks4, u"s", 1080},
-    {u";proxy:3128", true, pkHttp, u"proxy", 3128},
-    {u"proxy:99999", true, pkHttp, u"proxy", 80},
-    {u"", false, pkHttp, u"", 80},
-    {u";;", false, pkHttp, u"", 80},
+    {u"proxy:8080", {true, pkHttp, u"proxy", 8080}},
+    {u"ftp=f:21;socks=s:1080", {true, pkSocks4, u"s", 1080}},
+    {u"socks=s:1080;http=h:3128", {true, pkHttp, u"h", 3128}},
+    {u"http=h:3128;socks=s:1080", {true, pkHttp, u"h", 3128}},
+    {u"https=s:443", {false, pkHttp, u"", 80}},
+    {u"proxy", {true, pkHttp, u"proxy", 80}},
+    {u"HTTP=h:1;https=x:2", {true, pkHttp, u"h", 1}},
+    {u"Socks=s:9", {true, pkSocks4, u"s", 9}},
+    {u"https=s:443;plain:81", {true, pkHttp, u"plain", 81}},
+    {u";;socks=s:1080;;", {true, pkSocks4, u"s", 1080}},
+    {u";proxy:3128", {true, pkHttp, u"proxy", 3128}},
+    {u"proxy:99999", {true, pkHttp, u"proxy", 80}},
+    {u"", {false, pkHttp, u"", 80}},
+    {u";;", {false, pkHttp, u"", 80}},
 };
 
 TEST(LaProxyTest, ProxyServerEntriesFollowTheWalk) {
   for (const TServerCase& c : kServerCases) {
     SCOPED_TRACE(ToUtf8(c.Text));
-    uint8_t kind = 9;
-    std::u16string host = u"stale";
-    int32_t port = 0;
-    EXPECT_EQ(ParseProxyServer(c.Text, kind, host, port), c.Found);
-    EXPECT_EQ(kind, c.Kind);
-    EXPECT_EQ(host, c.Host);
-    EXPECT_EQ(port, c.Port);
+    ExpectProxy(c.Expected, [&](uint8_t& kind, std::u16string& host, int32_t& port) {
+      return ParseProxyServer(c.Text, kind, host, port);
+    });
   }
 }
 
@@ -183,13 +196,7 @@ TEST(LaProxyWinTest, DiscoversTheUsersProxyFromTheRegistry) {
     SCOPED_TRACE(ToUtf8(c.Text));
     reg.Clear();
     reg.SetServer(c.Text);
-    uint8_t kind = 9;
-    std::u16string host = u"stale";
-    int32_t port = 0;
-    EXPECT_EQ(DiscoverProxy(kind, host, port), c.Found);
-    EXPECT_EQ(kind, c.Kind);
-    EXPECT_EQ(host, c.Host);
-    EXPECT_EQ(port, c.Port);
+    ExpectProxy(c.Expected, DiscoverProxy);
   }
 }
 
@@ -218,11 +225,8 @@ TEST(LaProxyWinTest, AProxySwitchedOffIsNotDiscovered) {
     EXPECT_EQ(port, c.Found ? 8080 : 80);
   }
   reg.Clear();
-  uint8_t kind = 9;
-  std::u16string host = u"stale";
-  int32_t port = 0;
-  EXPECT_FALSE(DiscoverProxy(kind, host, port)) << "no ProxyServer value";
-  EXPECT_EQ(host, u"");
+  SCOPED_TRACE("no ProxyServer value");
+  ExpectProxy({false, pkHttp, u"", 80}, DiscoverProxy);
 }
 
 #else
@@ -256,23 +260,20 @@ TEST(LaProxyPosixTest, DiscoversTheProxyFromTheEnvironment) {
   struct TCase {
     const char* HttpProxy;
     const char* AllProxy;
-    bool Found;
-    uint8_t Kind;
-    const char16_t* Host;
-    int32_t Port;
+    TProxyFound Expected;
   };
   const TCase cases[] = {
-      {nullptr, nullptr, false, pkHttp, u"", 80},
-      {"http://proxy:3128/", nullptr, true, pkHttp, u"proxy", 3128},
-      {"proxy:8080", nullptr, true, pkHttp, u"proxy", 8080},
-      {"http://user:secret@proxy", nullptr, true, pkHttp, u"proxy", 80},
-      {nullptr, "socks5://gate:1081", true, pkSocks5, u"gate", 1081},
-      {nullptr, "socks4a://gate", true, pkSocks4A, u"gate", 1080},
-      {nullptr, "socks4://gate:9", true, pkSocks4, u"gate", 9},
-      {"http://h:1", "socks5://gate:2", true, pkHttp, u"h", 1},
-      {nullptr, "http://[::1]:8080", true, pkHttp, u"::1", 8080},
-      {"ftp://nope:21", nullptr, false, pkHttp, u"", 80},
-      {"not a url", nullptr, false, pkHttp, u"", 80},
+      {nullptr, nullptr, {false, pkHttp, u"", 80}},
+      {"http://proxy:3128/", nullptr, {true, pkHttp, u"proxy", 3128}},
+      {"proxy:8080", nullptr, {true, pkHttp, u"proxy", 8080}},
+      {"http://user:secret@proxy", nullptr, {true, pkHttp, u"proxy", 80}},
+      {nullptr, "socks5://gate:1081", {true, pkSocks5, u"gate", 1081}},
+      {nullptr, "socks4a://gate", {true, pkSocks4A, u"gate", 1080}},
+      {nullptr, "socks4://gate:9", {true, pkSocks4, u"gate", 9}},
+      {"http://h:1", "socks5://gate:2", {true, pkHttp, u"h", 1}},
+      {nullptr, "http://[::1]:8080", {true, pkHttp, u"::1", 8080}},
+      {"ftp://nope:21", nullptr, {false, pkHttp, u"", 80}},
+      {"not a url", nullptr, {false, pkHttp, u"", 80}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.HttpProxy ? c.HttpProxy : "-") + " " +
@@ -280,13 +281,7 @@ TEST(LaProxyPosixTest, DiscoversTheProxyFromTheEnvironment) {
     TProxyEnvironment env;
     if (c.HttpProxy) setenv("http_proxy", c.HttpProxy, 1);
     if (c.AllProxy) setenv("ALL_PROXY", c.AllProxy, 1);
-    uint8_t kind = 9;
-    std::u16string host = u"stale";
-    int32_t port = 0;
-    EXPECT_EQ(DiscoverProxy(kind, host, port), c.Found);
-    EXPECT_EQ(kind, c.Kind);
-    EXPECT_EQ(host, c.Host);
-    EXPECT_EQ(port, c.Port);
+    ExpectProxy(c.Expected, DiscoverProxy);
   }
 }
 
