@@ -23,4 +23,11 @@ bool ProcessMessages(bool OnlyOne, bool* Quit) {
   return false;
 }
 
+void ProcessPaintMessages() {
+  MSG msg;
+  // Bounded: a window that never validates itself must not hold the wait here.
+  for (int i = 0; i < 64 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+    DispatchMessageW(&msg);
+}
+
 }  // namespace vx

@@ -11,4 +11,8 @@ namespace vx {
 // Quit (when given) tells whether it was met.
 bool ProcessMessages(bool OnlyOne, bool* Quit = nullptr);
 
+// Dispatches only the paint messages of the calling thread, so that its windows repaint
+// while it waits for something else; input and every other message stay queued.
+void ProcessPaintMessages();
+
 }  // namespace vx

@@ -1,0 +1,13 @@
+// The system's side of the update check's hooks; UpdatePlatformWin.cpp and
+// UpdatePlatformPosix.cpp give the same two functions.
+#pragma once
+
+namespace vx {
+
+// The hourglass while Busy, the arrow after.
+void SystemBusyCursor(bool Busy);
+// Dispatches the paint messages waiting for the calling thread, and nothing else: input
+// stays queued for after the check.
+void SystemPaintMessages();
+
+}  // namespace vx
