@@ -133,8 +133,10 @@ bool TLaXmlFile::Refill() {
   // The line so far (bounded) and the head of the new piece; the buffers are reused.
   LineText.assign(LineCarry_).append(piece, 0, kLineTextPart);
   const size_t lastBreak = piece.find_last_of(u"\r\n");
-  if (lastBreak == npos) LineCarry_ += piece;
-  else LineCarry_.assign(piece, lastBreak + 1);
+  if (lastBreak == npos)
+    LineCarry_ += piece;
+  else
+    LineCarry_.assign(piece, lastBreak + 1);
   if (LineCarry_.size() > kLineTextPart) LineCarry_.erase(0, LineCarry_.size() - kLineTextPart);
   if (OnProgress) {
     const int64_t size = TextFile_->Size();
@@ -219,8 +221,10 @@ void TLaXmlFile::AddParsed(std::unique_ptr<TLaXmlElement> Node) {
 }
 
 void TLaXmlFile::Parse(TLaXmlElement* Parent) {
-  // The input must open with markup or blanks; an empty input is no document either.
-  if (!Has(Pos_) || (Buf_[Pos_] != u'<' && Buf_[Pos_] != u' ' && Buf_[Pos_] != u'\t')) {
+  // The input must open with markup or blanks; an empty input is no document either. An
+  // element's content, read into it when its handler skips it, may open with anything.
+  if (Parent == nullptr &&
+      (!Has(Pos_) || (Buf_[Pos_] != u'<' && Buf_[Pos_] != u' ' && Buf_[Pos_] != u'\t'))) {
     Line = Column = 1;
     Error(res::SXmlInvalidTopLevel, Pos_);
   }

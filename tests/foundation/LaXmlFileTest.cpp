@@ -309,6 +309,8 @@ TEST(XmlFileTest, ElementByElementReading) {
   } cases[] = {
       {u"", u"", u"r a b c d e "},
       {u"a", u"", u"r a c d e "},
+      // Skipped content may open with text, not only with markup.
+      {u"c", u"", u"r a b c e "},
       {u"", u"c", u"r a b c "},
   };
   for (const TCase& c : cases) {
