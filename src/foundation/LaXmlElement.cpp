@@ -1,5 +1,7 @@
 #include "foundation/LaXmlElement.h"
 
+#include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "foundation/LaString.h"
@@ -8,11 +10,64 @@
 
 namespace vx {
 
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(TLaXmlSpace) == 8);
+
+void TLaXmlSpace::Set(std::u16string_view Text) {
+  if (Text.empty()) return;
+  if (Text.size() <= kInPlace) {
+    Units_[0] = static_cast<char16_t>(1 + 2 * Text.size());
+    std::copy(Text.begin(), Text.end(), Units_ + 1);
+    return;
+  }
+  const size_t length = Text.size();
+  char16_t* block = new char16_t[kHeader + length];
+  std::memcpy(block, &length, sizeof length);
+  std::copy(Text.begin(), Text.end(), block + kHeader);
+  std::memcpy(Units_, &block, sizeof block);
+}
+
+char16_t* TLaXmlSpace::Block() const {
+  if (InPlace()) return nullptr;
+  char16_t* block;
+  std::memcpy(&block, Units_, sizeof block);
+  return block;
+}
+
+void TLaXmlSpace::Swap(TLaXmlSpace& Other) noexcept {
+  char16_t units[4];
+  std::copy(Units_, Units_ + 4, units);
+  std::copy(Other.Units_, Other.Units_ + 4, Units_);
+  std::copy(units, units + 4, Other.Units_);
+}
+
+void TLaXmlSpace::clear() {
+  delete[] Block();
+  std::fill(Units_, Units_ + 4, u'\0');
+}
+
+std::u16string_view TLaXmlSpace::View() const {
+  if (InPlace()) return {Units_ + 1, static_cast<size_t>(Units_[0] >> 1)};
+  const char16_t* block = Block();
+  if (block == nullptr) return {};
+  size_t length;
+  std::memcpy(&length, block, sizeof length);
+  return {block + kHeader, length};
+}
+
+// ---------------------------------------------------------------------------------------
+
 VX_LA_REGISTER(TLaXmlItem);
 
 void TLaXmlItem::ChangeValue(const std::u16string& NewValue) {
   if (NewValue == Value) return;
   Value = NewValue;
+  ValueChanged();
+}
+
+void TLaXmlItem::ChangeValue(std::u16string&& NewValue) {
+  if (NewValue == Value) return;
+  Value = std::move(NewValue);
   ValueChanged();
 }
 
@@ -188,19 +243,19 @@ TLaXmlElement::TLaXmlElement(std::u16string ElementName, TLaXmlNodeType Type) : 
 }
 
 TLaXmlElement::~TLaXmlElement() {
-  if (!Children_) return;
+  if (ChildCount_ == 0) return;
   // Detach the descendants level by level and free each one childless.
   std::vector<std::unique_ptr<TLaXmlElement>> pending;
-  const auto detach = [&pending](TLaObjectList& List) {
-    for (TObject* child : List) pending.emplace_back(static_cast<TLaXmlElement*>(child));
-    List.SetOwnsObjects(false);
-    List.Clear();
+  const auto detach = [&pending](TLaXmlElement& Element) {
+    for (int i = 0; i < Element.ChildCount_; ++i) pending.emplace_back(Element.Children_[i]);
+    Element.ChildCount_ = 0;
+    Element.Children_.reset();
   };
-  detach(*Children_);
+  detach(*this);
   while (!pending.empty()) {
     std::unique_ptr<TLaXmlElement> node = std::move(pending.back());
     pending.pop_back();
-    if (node->Children_) detach(*node->Children_);
+    detach(*node);
   }
 }
 
@@ -211,9 +266,22 @@ void TLaXmlElement::ValueChanged() {
   }
 }
 
+void TLaXmlElement::CheckChildIndex(int Index, int Last) const {
+  if (Index < 0 || Index > Last)
+    throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+}
+
 TLaXmlElement* TLaXmlElement::Children(int Index) const {
-  if (!Children_) throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
-  return static_cast<TLaXmlElement*>(Children_->Items(Index));
+  CheckChildIndex(Index, ChildCount_ - 1);
+  return Children_[Index];
+}
+
+void TLaXmlElement::GrowChildren() {
+  const auto count = static_cast<unsigned>(ChildCount_);
+  if (count != 0 && !std::has_single_bit(count)) return;
+  auto grown = std::make_unique<TLaXmlElement*[]>(count == 0 ? 1 : 2 * size_t{count});
+  std::copy(Children_.get(), Children_.get() + count, grown.get());
+  Children_ = std::move(grown);
 }
 
 namespace {
@@ -229,19 +297,22 @@ bool IsElementType(TLaXmlNodeType Type) {
 }  // namespace
 
 TLaXmlElement* TLaXmlElement::InsertChild(std::unique_ptr<TLaXmlElement> Child, int Index) {
-  if (!Children_) Children_ = std::make_unique<TLaObjectList>();
-  TLaXmlElement* child = Child.get();
-  if (Index < 0) {
-    Children_->Add(std::move(Child));
+  if (Index >= 0) CheckChildIndex(Index, ChildCount_);
+  GrowChildren();
+  TLaXmlElement* child = Child.release();
+  TLaXmlElement** children = Children_.get();
+  if (Index < 0 || Index == ChildCount_) {
+    children[ChildCount_] = child;
   } else {
-    Children_->Insert(Index, child);
-    Child.release();
+    std::copy_backward(children + Index, children + ChildCount_, children + ChildCount_ + 1);
+    children[Index] = child;
   }
+  ++ChildCount_;
   child->Parent = this;
   child->SameNameIndex = 0;
   if (IsCounted(child->NodeType)) {
-    for (int i = Children_->Count() - 1; i >= 0; --i) {
-      const auto* sibling = static_cast<const TLaXmlElement*>(Children_->Items(i));
+    for (int i = ChildCount_ - 1; i >= 0; --i) {
+      const TLaXmlElement* sibling = children[i];
       if (sibling == child || sibling->Name != child->Name) continue;
       if (sibling->NodeType != child->NodeType &&
           !(IsElementType(sibling->NodeType) && IsElementType(child->NodeType)))
@@ -259,8 +330,12 @@ TLaXmlElement* TLaXmlElement::AddChild(std::unique_ptr<TLaXmlElement> Child, boo
 }
 
 void TLaXmlElement::DeleteChild(int Index) {
-  if (!Children_) throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
-  Children_->Delete(Index);
+  CheckChildIndex(Index, ChildCount_ - 1);
+  std::unique_ptr<TLaXmlElement> child(Children_[Index]);
+  TLaXmlElement** children = Children_.get();
+  std::copy(children + Index + 1, children + ChildCount_, children + Index);
+  // The last child takes its room along: a collapsed element keeps none.
+  if (--ChildCount_ == 0) Children_.reset();
 }
 
 TLaXmlElement* TLaXmlElement::FindChild(std::u16string_view ChildName, int Index,

@@ -383,7 +383,7 @@ bool TLaXmlFile::Declaration(size_t End) {
   size_t p = Pos_ + 5;
   size_t q = p;
   while (q < End && W::IsWhiteSpace(Buf_[q])) ++q;
-  node->TagSpace = Buf_.substr(p, q - p);
+  node->TagSpace = Slice(p, q);
   p = q;
   while (p < End) p = ReadAttribute(*node, p);
   for (int i = 0; i < node->Attributes.Count(); ++i) {
@@ -469,19 +469,19 @@ bool TLaXmlFile::EndTag() {
   element->EndTagSpace = space;
   if (element->ChildCount() == 0 && element->Value.empty()) {
     if (Pending_) {
-      element->ChangeValue(Pending_->Value);
+      element->ChangeValue(std::move(Pending_->Value));
       Pending_.reset();
     }
   } else if (element->ChildCount() == 1) {
     TLaXmlElement* child = element->Children(0);
     if (child->NodeType == ntWhiteSpace) {
-      element->ChangeValue(child->Value);
+      element->ChangeValue(std::move(child->Value));
       element->DeleteChild(0);
     } else if (child->NodeType == ntText && element->HasText) {
-      element->LeadingSpace = child->LeadingSpace;
-      element->ChangeValue(child->Value);
+      element->LeadingSpace = std::move(child->LeadingSpace);
+      element->ChangeValue(std::move(child->Value));
       element->CharForms = child->CharForms;
-      element->TrailingSpace = child->TrailingSpace;
+      element->TrailingSpace = std::move(child->TrailingSpace);
       element->DeleteChild(0);
     }
   }
@@ -500,12 +500,12 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   auto attribute = std::make_unique<TLaXmlAttribute>();
   attribute->Name = Buf_.substr(At, p - At);
   size_t q = SkipWhiteSpaceAt(p);
-  attribute->SpaceBeforeEqual = Buf_.substr(p, q - p);
+  attribute->SpaceBeforeEqual = Slice(p, q);
   // Whatever stands here is taken as the "=".
   if (!Has(q)) Error(res::SXmlOpenTag, At);
   p = q + 1;
   q = SkipWhiteSpaceAt(p);
-  attribute->SpaceAfterEqual = Buf_.substr(p, q - p);
+  attribute->SpaceAfterEqual = Slice(p, q);
   if (!Has(q) || (Buf_[q] != u'"' && Buf_[q] != u'\'')) Error(res::SXmlNoQuote, q);
   const char16_t quote = Buf_[q];
   const size_t close = FindFrom(std::u16string_view(&quote, 1), q + 1);
@@ -528,7 +528,7 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   attribute->CharForms[quote == u'\'' ? scApos : scQuot].Include(csNamed);
   p = close + 1;
   q = SkipWhiteSpaceAt(p);
-  attribute->SpaceAfter = Buf_.substr(p, q - p);
+  attribute->SpaceAfter = Slice(p, q);
   Element.Attributes.Add(std::move(attribute));
   return q;
 }
@@ -540,7 +540,7 @@ bool TLaXmlFile::StartTag() {
   auto element = std::make_unique<TLaXmlElement>(Buf_.substr(Pos_ + 1, p - Pos_ - 1));
   element->Parent = Current();
   size_t q = SkipWhiteSpaceAt(p);
-  element->TagSpace = Buf_.substr(p, q - p);
+  element->TagSpace = Slice(p, q);
   p = q;
   bool empty;
   while (true) {

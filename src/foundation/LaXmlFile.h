@@ -104,6 +104,9 @@ class TLaXmlFile : public TObject {
   bool Has(size_t Index);
   size_t FindFrom(std::u16string_view Delimiter, size_t From);
   size_t SkipWhiteSpaceAt(size_t Index);
+  std::u16string_view Slice(size_t From, size_t To) const {
+    return std::u16string_view(Buf_).substr(From, To - From);
+  }
   void Compact();
   void AdvanceText(std::u16string_view Text);
   [[noreturn]] void Error(const std::u16string& Detail, size_t At);
