@@ -119,9 +119,9 @@ class TLaEvent<R(Args...)> {
     return *this;
   }
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, TLaEvent> &&
-             std::is_constructible_v<THandler, F>)
-  TLaEvent& operator=(F&& Handler) {
+  requires(!std::is_same_v<std::remove_cvref_t<F>, TLaEvent> &&
+           std::is_constructible_v<THandler, F>) TLaEvent&
+  operator=(F&& Handler) {
     THandler handler(std::forward<F>(Handler));
     if (handler)
       Handler_ = std::make_unique<THandler>(std::move(handler));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/LaString.h"
@@ -10,49 +11,88 @@
 
 namespace vx {
 
-static_assert(std::endian::native == std::endian::little);
-static_assert(sizeof(TLaXmlSpace) == 8);
+struct TLaXmlSpaces::TBlock {
+  std::u16string Slots[kSlots];
+};
 
-void TLaXmlSpace::Set(std::u16string_view Text) {
-  if (Text.empty()) return;
-  if (Text.size() <= kInPlace) {
-    Units_[0] = static_cast<char16_t>(1 + 2 * Text.size());
-    std::copy(Text.begin(), Text.end(), Units_ + 1);
-    return;
+namespace {
+
+constexpr int kCodeBits = 12;
+constexpr uint64_t kCodeMask = (1u << kCodeBits) - 1;
+constexpr size_t kMaxRepeat = 511;
+constexpr int kTabBit = 9;
+constexpr int kBreakShift = 10;
+constexpr std::u16string_view kBreaks[] = {u"", u"\n", u"\r\n", u"\r"};
+
+int CodeShift(int Slot) {
+  return 1 + kCodeBits * Slot;
+}
+
+// The code of Text, or -1 when it is not a line break followed by blanks or tabs.
+int64_t Encode(std::u16string_view Text) {
+  const int breakKind = Text.starts_with(u"\r\n") ? 2
+                        : Text.starts_with(u'\n') ? 1
+                        : Text.starts_with(u'\r') ? 3
+                                                  : 0;
+  const std::u16string_view run = Text.substr(kBreaks[breakKind].size());
+  if (run.size() > kMaxRepeat) return -1;
+  const char16_t c = run.empty() ? u' ' : run[0];
+  if ((c != u' ' && c != u'\t') || run.find_first_not_of(c) != std::u16string_view::npos) return -1;
+  return breakKind << kBreakShift | (c == u'\t') << kTabBit | static_cast<int64_t>(run.size());
+}
+
+std::u16string Decode(uint64_t Code) {
+  std::u16string text(kBreaks[Code >> kBreakShift]);
+  text.append(Code & kMaxRepeat, (Code >> kTabBit & 1) ? u'\t' : u' ');
+  return text;
+}
+
+}  // namespace
+
+TLaXmlSpaces::TLaXmlSpaces(const TLaXmlSpaces& Other) : Bits_(Other.Bits_) {
+  if (const TBlock* block = Other.Block()) Bits_ = reinterpret_cast<uintptr_t>(new TBlock(*block));
+}
+
+TLaXmlSpaces& TLaXmlSpaces::operator=(const TLaXmlSpaces& Other) {
+  if (this != &Other) *this = TLaXmlSpaces(Other);
+  return *this;
+}
+
+TLaXmlSpaces::~TLaXmlSpaces() {
+  delete Block();
+}
+
+TLaXmlSpaces::TBlock* TLaXmlSpaces::Block() const {
+  if (Bits_ == 0 || (Bits_ & 1) != 0) return nullptr;
+  return reinterpret_cast<TBlock*>(static_cast<uintptr_t>(Bits_));
+}
+
+std::u16string TLaXmlSpaces::Get(int Slot) const {
+  if (const TBlock* block = Block()) return block->Slots[Slot];
+  return Decode(Bits_ >> CodeShift(Slot) & kCodeMask);
+}
+
+bool TLaXmlSpaces::Empty(int Slot) const {
+  if (const TBlock* block = Block()) return block->Slots[Slot].empty();
+  return (Bits_ >> CodeShift(Slot) & kCodeMask) == 0;
+}
+
+void TLaXmlSpaces::Set(int Slot, std::u16string_view Text) {
+  TBlock* block = Block();
+  if (block == nullptr) {
+    const int64_t code = Encode(Text);
+    if (code >= 0) {
+      const int shift = CodeShift(Slot);
+      Bits_ = (Bits_ & ~(kCodeMask << shift)) | static_cast<uint64_t>(code) << shift | 1;
+      if (Bits_ == 1) Bits_ = 0;
+      return;
+    }
+    auto fresh = std::make_unique<TBlock>();
+    for (int i = 0; i < kSlots; ++i) fresh->Slots[i] = Get(i);
+    block = fresh.release();
+    Bits_ = reinterpret_cast<uintptr_t>(block);
   }
-  const size_t length = Text.size();
-  char16_t* block = new char16_t[kHeader + length];
-  std::memcpy(block, &length, sizeof length);
-  std::copy(Text.begin(), Text.end(), block + kHeader);
-  std::memcpy(Units_, &block, sizeof block);
-}
-
-char16_t* TLaXmlSpace::Block() const {
-  if (InPlace()) return nullptr;
-  char16_t* block;
-  std::memcpy(&block, Units_, sizeof block);
-  return block;
-}
-
-void TLaXmlSpace::Swap(TLaXmlSpace& Other) noexcept {
-  char16_t units[4];
-  std::copy(Units_, Units_ + 4, units);
-  std::copy(Other.Units_, Other.Units_ + 4, Units_);
-  std::copy(units, units + 4, Other.Units_);
-}
-
-void TLaXmlSpace::clear() {
-  delete[] Block();
-  std::fill(Units_, Units_ + 4, u'\0');
-}
-
-std::u16string_view TLaXmlSpace::View() const {
-  if (InPlace()) return {Units_ + 1, static_cast<size_t>(Units_[0] >> 1)};
-  const char16_t* block = Block();
-  if (block == nullptr) return {};
-  size_t length;
-  std::memcpy(&length, block, sizeof length);
-  return {block + kHeader, length};
+  block->Slots[Slot] = Text;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -77,8 +117,8 @@ void TLaXmlItem::Assign(const TPersistent* Source) {
   Name = source.Name;
   Value = source.Value;
   Parent = source.Parent;
-  LeadingSpace = source.LeadingSpace;
-  TrailingSpace = source.TrailingSpace;
+  SetLeadingSpace(source.LeadingSpace());
+  SetTrailingSpace(source.TrailingSpace());
   CharForms = source.CharForms;
 }
 
@@ -101,18 +141,19 @@ TDateTime TLaXmlAttribute::AsDateTime() const {
 void TLaXmlAttribute::Assign(const TPersistent* Source) {
   const TLaXmlAttribute& source = LaCast<TLaXmlAttribute>(Source);
   inherited::Assign(Source);
-  SpaceBeforeEqual = source.SpaceBeforeEqual;
-  SpaceAfterEqual = source.SpaceAfterEqual;
+  SetSpaceBeforeEqual(source.SpaceBeforeEqual());
+  SetSpaceAfterEqual(source.SpaceAfterEqual());
   QuoteChar = source.QuoteChar;
-  SpaceAfter = source.SpaceAfter;
+  SetSpaceAfter(source.SpaceAfter());
 }
 
 bool TLaXmlAttribute::Equals(const TObject* Other) const {
   const auto* other = dynamic_cast<const TLaXmlAttribute*>(Other);
   return other != nullptr && CharForms == other->CharForms && Name == other->Name &&
-         Value == other->Value && LeadingSpace == other->LeadingSpace &&
-         TrailingSpace == other->TrailingSpace && SpaceBeforeEqual == other->SpaceBeforeEqual &&
-         SpaceAfterEqual == other->SpaceAfterEqual && SpaceAfter == other->SpaceAfter &&
+         Value == other->Value && LeadingSpace() == other->LeadingSpace() &&
+         TrailingSpace() == other->TrailingSpace() &&
+         SpaceBeforeEqual() == other->SpaceBeforeEqual() &&
+         SpaceAfterEqual() == other->SpaceAfterEqual() && SpaceAfter() == other->SpaceAfter() &&
          QuoteChar == other->QuoteChar;
 }
 
@@ -215,15 +256,16 @@ std::u16string TLaXmlAttributes::GetXml(const std::u16string& Leading, TLaXmlOpt
       styles[a.QuoteChar == 1 ? scApos : scQuot] = csNamed;
     const char16_t quote = a.QuoteChar == 1 ? u'\'' : u'"';
     result += a.Name;
-    if (preserve) result += a.SpaceBeforeEqual;
+    if (preserve) result += a.SpaceBeforeEqual();
     result += u'=';
-    if (preserve) result += a.SpaceAfterEqual;
+    if (preserve) result += a.SpaceAfterEqual();
     result += quote;
-    result += Entities.Encode(preserve ? a.LeadingSpace + a.Value + a.TrailingSpace : a.Value,
+    result += Entities.Encode(preserve ? a.LeadingSpace() + a.Value + a.TrailingSpace() : a.Value,
                               Kinds, Mode, styles);
     result += quote;
-    const bool spaceWritten = preserve && !a.SpaceAfter.empty();
-    if (spaceWritten) result += a.SpaceAfter;
+    const std::u16string after = preserve ? a.SpaceAfter() : std::u16string();
+    result += after;
+    const bool spaceWritten = !after.empty();
     if (!spaceWritten && i + 1 < Count()) result += u' ';
   }
   return result;
@@ -262,7 +304,7 @@ TLaXmlElement::~TLaXmlElement() {
 void TLaXmlElement::ValueChanged() {
   if (NodeType == ntEmptyElement) {
     NodeType = ntElement;
-    TagSpace.clear();
+    SetTagSpace(u"");
   }
 }
 
@@ -364,8 +406,8 @@ void TLaXmlElement::Assign(const TPersistent* Source) {
   HasText = source.HasText;
   NodeType = source.NodeType;
   Included = source.Included;
-  TagSpace = source.TagSpace;
-  EndTagSpace = source.EndTagSpace;
+  SetTagSpace(source.TagSpace());
+  SetEndTagSpace(source.EndTagSpace());
   SameNameIndex = source.SameNameIndex;
   for (int i = 0; i < source.ChildCount(); ++i) {
     std::unique_ptr<TLaObject> copy = source.Children(i)->Clone();

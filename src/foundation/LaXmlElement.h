@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,78 +28,38 @@ using TLaXmlOptions = TEnumSet<TLaXmlOption>;
 
 class TLaXmlElement;
 
-// Whitespace kept for round trips. Nearly always empty or a blank or two, and there are
-// several per node, so up to three code units stay in place and only a longer run takes a
-// heap block: eight bytes instead of a string's thirty-two. Reads and compares like a
-// string and converts to one.
-class TLaXmlSpace {
-  template <class T>
-  static constexpr bool IsText = !std::is_same_v<std::remove_cvref_t<T>, TLaXmlSpace> &&
-                                 std::is_convertible_v<const T&, std::u16string_view>;
-
+// The whitespace one item kept from the source for round trips, in up to kSlots slots
+// (around the value, around the "=", in the tags...). Nearly every run is a line break
+// followed by blanks or tabs, or nothing at all, so all slots of such an item pack into
+// one word; any other run moves them all to a heap block. A tree holds one per node, so
+// this is eight bytes where separate strings took a hundred and sixty.
+class TLaXmlSpaces {
  public:
-  TLaXmlSpace() = default;
-  TLaXmlSpace(std::u16string_view Text) { Set(Text); }
-  TLaXmlSpace(const std::u16string& Text) { Set(Text); }
-  TLaXmlSpace(const char16_t* Text) { Set(Text); }
-  TLaXmlSpace(const TLaXmlSpace& Other) { Set(Other.View()); }
-  TLaXmlSpace(TLaXmlSpace&& Other) noexcept { Swap(Other); }
-  TLaXmlSpace& operator=(const TLaXmlSpace& Other) {
-    if (this != &Other) *this = TLaXmlSpace(Other);
+  static constexpr int kSlots = 5;
+
+  TLaXmlSpaces() = default;
+  TLaXmlSpaces(const TLaXmlSpaces& Other);
+  TLaXmlSpaces(TLaXmlSpaces&& Other) noexcept : Bits_(Other.Bits_) { Other.Bits_ = 0; }
+  TLaXmlSpaces& operator=(const TLaXmlSpaces& Other);
+  TLaXmlSpaces& operator=(TLaXmlSpaces&& Other) noexcept {
+    std::swap(Bits_, Other.Bits_);
     return *this;
   }
-  TLaXmlSpace& operator=(TLaXmlSpace&& Other) noexcept {
-    Swap(Other);
-    return *this;
-  }
-  ~TLaXmlSpace() { clear(); }
+  ~TLaXmlSpaces();
 
-  bool empty() const {
-    uint64_t bits;
-    std::memcpy(&bits, Units_, sizeof bits);
-    return bits == 0;
-  }
-  size_t size() const { return View().size(); }
-  void clear();
-  std::u16string_view View() const;
-  operator std::u16string_view() const { return View(); }
-  operator std::u16string() const { return std::u16string(View()); }
-
-  template <class T>
-    requires(IsText<T> || std::is_same_v<T, TLaXmlSpace>)
-  friend bool operator==(const TLaXmlSpace& A, const T& B) {
-    return A.View() == std::u16string_view(B);
-  }
-  friend std::u16string operator+(const TLaXmlSpace& A, const TLaXmlSpace& B) {
-    return std::u16string(A.View()).append(B.View());
-  }
-  template <class T>
-    requires IsText<T>
-  friend std::u16string operator+(const TLaXmlSpace& A, const T& B) {
-    return std::u16string(A.View()).append(std::u16string_view(B));
-  }
-  template <class T>
-    requires IsText<T>
-  friend std::u16string operator+(const T& A, const TLaXmlSpace& B) {
-    return std::u16string(std::u16string_view(A)).append(B.View());
-  }
+  std::u16string Get(int Slot) const;
+  void Set(int Slot, std::u16string_view Text);
+  bool Empty(int Slot) const;
 
  private:
-  static constexpr size_t kInPlace = 3;
-  // Units of a heap block before the text: its length.
-  static constexpr size_t kHeader = sizeof(size_t) / sizeof(char16_t);
+  struct TBlock;
 
-  void Set(std::u16string_view Text);
-  void Swap(TLaXmlSpace& Other) noexcept;
-  bool InPlace() const { return (Units_[0] & 1) != 0; }
-  // The heap block, or nil when the text is in place or empty.
-  char16_t* Block() const;
+  TBlock* Block() const;
 
-  // All zero when empty. In place, the first unit is 1 + 2 * length and the text
-  // follows. Otherwise the units hold a pointer to a heap block (its length, then the
-  // text): a char16_t pointer is even, and on these little-endian targets its lowest
-  // byte is in the first unit, so that unit's lowest bit is clear.
-  alignas(8) char16_t Units_[4] = {};
+  // Zero when every slot is empty. With the lowest bit set, slot i is the 12-bit code at
+  // bit 1 + 12 i: a count of blanks or tabs (9 bits), whether they are tabs (1 bit) and
+  // the line break before them (2 bits: none, LF, CR LF, CR). Otherwise a TBlock*.
+  uint64_t Bits_ = 0;
 };
 
 class TLaXmlItem : public TLaObject {
@@ -110,9 +69,22 @@ class TLaXmlItem : public TLaObject {
   std::u16string Name;
   std::u16string Value;
   TLaXmlElement* Parent = nullptr;  // not owned
-  TLaXmlSpace LeadingSpace;
-  TLaXmlSpace TrailingSpace;
+
+ protected:
+  // Slots of Spaces_; descendants number theirs from kFirstOwnSpace.
+  enum { kLeading, kTrailing, kFirstOwnSpace };
+
+  // Before CharForms, so that the small fields of descendants fill the room after it.
+  TLaXmlSpaces Spaces_;
+
+ public:
   TLaXmlCharForms CharForms{};
+
+  // The whitespace that stood before and after the value in the source.
+  std::u16string LeadingSpace() const { return Spaces_.Get(kLeading); }
+  void SetLeadingSpace(std::u16string_view Space) { Spaces_.Set(kLeading, Space); }
+  std::u16string TrailingSpace() const { return Spaces_.Get(kTrailing); }
+  void SetTrailingSpace(std::u16string_view Space) { Spaces_.Set(kTrailing, Space); }
 
   virtual std::u16string GetValue() const = 0;
   virtual void SetValue(const std::u16string& NewValue) = 0;
@@ -129,9 +101,14 @@ class TLaXmlAttribute : public TLaXmlItem {
 
  public:
   uint8_t QuoteChar = 0;  // 0 the double quotation mark, 1 the apostrophe
-  TLaXmlSpace SpaceBeforeEqual;
-  TLaXmlSpace SpaceAfterEqual;
-  TLaXmlSpace SpaceAfter;
+
+  // The whitespace before and after the "=", and after the closing quote.
+  std::u16string SpaceBeforeEqual() const { return Spaces_.Get(kBeforeEqual); }
+  void SetSpaceBeforeEqual(std::u16string_view Space) { Spaces_.Set(kBeforeEqual, Space); }
+  std::u16string SpaceAfterEqual() const { return Spaces_.Get(kAfterEqual); }
+  void SetSpaceAfterEqual(std::u16string_view Space) { Spaces_.Set(kAfterEqual, Space); }
+  std::u16string SpaceAfter() const { return Spaces_.Get(kAfter); }
+  void SetSpaceAfter(std::u16string_view Space) { Spaces_.Set(kAfter, Space); }
 
   std::u16string GetValue() const override { return Value; }
   void SetValue(const std::u16string& NewValue) override { Value = NewValue; }
@@ -146,6 +123,9 @@ class TLaXmlAttribute : public TLaXmlItem {
 
   void Assign(const TPersistent* Source) override;
   bool Equals(const TObject* Other) const override;
+
+ private:
+  enum { kBeforeEqual = kFirstOwnSpace, kAfterEqual, kAfter };
 };
 
 class TLaXmlAttributes : public TLaObjects {
@@ -198,8 +178,12 @@ class TLaXmlElement : public TLaXmlItem {
 
  public:
   TLaXmlAttributes Attributes;
-  TLaXmlSpace TagSpace;
-  TLaXmlSpace EndTagSpace;
+
+  // The whitespace after the name in the start tag, and before the ">" of the end tag.
+  std::u16string TagSpace() const { return Spaces_.Get(kTagSpace); }
+  void SetTagSpace(std::u16string_view Space) { Spaces_.Set(kTagSpace, Space); }
+  std::u16string EndTagSpace() const { return Spaces_.Get(kEndTagSpace); }
+  void SetEndTagSpace(std::u16string_view Space) { Spaces_.Set(kEndTagSpace, Space); }
 
   std::u16string GetValue() const override { return Value; }
   void SetValue(const std::u16string& NewValue) override { Value = NewValue; }
@@ -219,10 +203,12 @@ class TLaXmlElement : public TLaXmlItem {
   bool PreserveSpace() const;
 
   void Assign(const TPersistent* Source) override;
-  std::u16string GetContentText() const { return LeadingSpace + Value + TrailingSpace; }
-  std::u16string GetEndTagText() const { return Name + EndTagSpace; }
+  std::u16string GetContentText() const { return LeadingSpace() + Value + TrailingSpace(); }
+  std::u16string GetEndTagText() const { return Name + EndTagSpace(); }
 
  private:
+  enum { kTagSpace = kFirstOwnSpace, kEndTagSpace };
+
   void CheckChildIndex(int Index, int Last) const;
   // Makes room for one more child.
   void GrowChildren();

@@ -301,8 +301,8 @@ void TLaXmlFile::CharacterData() {
   std::u16string value = Entities_->Decode(text, predefined);
   if (value.empty()) return;
   auto node = NewNode(ntText, std::move(value));
-  node->LeadingSpace = std::move(leading);
-  node->TrailingSpace = std::move(trailing);
+  node->SetLeadingSpace(leading);
+  node->SetTrailingSpace(trailing);
   node->CharForms = Entities_->LastForms;
   if (TLaXmlElement* parent = Current()) parent->HasText = true;
   AddParsed(std::move(node));
@@ -383,7 +383,7 @@ bool TLaXmlFile::Declaration(size_t End) {
   size_t p = Pos_ + 5;
   size_t q = p;
   while (q < End && W::IsWhiteSpace(Buf_[q])) ++q;
-  node->TagSpace = Slice(p, q);
+  node->SetTagSpace(Slice(p, q));
   p = q;
   while (p < End) p = ReadAttribute(*node, p);
   for (int i = 0; i < node->Attributes.Count(); ++i) {
@@ -466,7 +466,7 @@ bool TLaXmlFile::EndTag() {
   if (element == nullptr) throw Exception(Format(LoadResString(res::SXmlInvalidEndTag), {name}));
   if (name != element->Name)
     throw Exception(Format(LoadResString(res::SXmlEndTagMismatch), {name, element->Name}));
-  element->EndTagSpace = space;
+  element->SetEndTagSpace(space);
   if (element->ChildCount() == 0 && element->Value.empty()) {
     if (Pending_) {
       element->ChangeValue(std::move(Pending_->Value));
@@ -478,10 +478,10 @@ bool TLaXmlFile::EndTag() {
       element->ChangeValue(std::move(child->Value));
       element->DeleteChild(0);
     } else if (child->NodeType == ntText && element->HasText) {
-      element->LeadingSpace = std::move(child->LeadingSpace);
+      element->SetLeadingSpace(child->LeadingSpace());
       element->ChangeValue(std::move(child->Value));
       element->CharForms = child->CharForms;
-      element->TrailingSpace = std::move(child->TrailingSpace);
+      element->SetTrailingSpace(child->TrailingSpace());
       element->DeleteChild(0);
     }
   }
@@ -500,12 +500,12 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   auto attribute = std::make_unique<TLaXmlAttribute>();
   attribute->Name = Buf_.substr(At, p - At);
   size_t q = SkipWhiteSpaceAt(p);
-  attribute->SpaceBeforeEqual = Slice(p, q);
+  attribute->SetSpaceBeforeEqual(Slice(p, q));
   // Whatever stands here is taken as the "=".
   if (!Has(q)) Error(res::SXmlOpenTag, At);
   p = q + 1;
   q = SkipWhiteSpaceAt(p);
-  attribute->SpaceAfterEqual = Slice(p, q);
+  attribute->SetSpaceAfterEqual(Slice(p, q));
   if (!Has(q) || (Buf_[q] != u'"' && Buf_[q] != u'\'')) Error(res::SXmlNoQuote, q);
   const char16_t quote = Buf_[q];
   const size_t close = FindFrom(std::u16string_view(&quote, 1), q + 1);
@@ -519,8 +519,8 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
     std::u16string leading = W::CutLeadingWhiteSpace(value);
     std::u16string trailing = W::CutTrailingWhiteSpace(value);
     if (Preserve()) {
-      attribute->LeadingSpace = std::move(leading);
-      attribute->TrailingSpace = std::move(trailing);
+      attribute->SetLeadingSpace(leading);
+      attribute->SetTrailingSpace(trailing);
     }
   }
   attribute->Value = std::move(value);
@@ -528,7 +528,7 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   attribute->CharForms[quote == u'\'' ? scApos : scQuot].Include(csNamed);
   p = close + 1;
   q = SkipWhiteSpaceAt(p);
-  attribute->SpaceAfter = Slice(p, q);
+  attribute->SetSpaceAfter(Slice(p, q));
   Element.Attributes.Add(std::move(attribute));
   return q;
 }
@@ -540,7 +540,7 @@ bool TLaXmlFile::StartTag() {
   auto element = std::make_unique<TLaXmlElement>(Buf_.substr(Pos_ + 1, p - Pos_ - 1));
   element->Parent = Current();
   size_t q = SkipWhiteSpaceAt(p);
-  element->TagSpace = Slice(p, q);
+  element->SetTagSpace(Slice(p, q));
   p = q;
   bool empty;
   while (true) {
@@ -723,8 +723,8 @@ void TLaXmlFile::WriteLeaf(TLaXmlElement& Node, bool Indented) {
           a.Value = TextFile_->GetCharsetName();
       }
       TextFile_->Write(Indent(0) + u"<?xml" +
-                       Node.Attributes.GetXml(preserve ? Node.TagSpace : u" ", Options, EntityKinds,
-                                              CharRefMode, *Entities_) +
+                       Node.Attributes.GetXml(preserve ? Node.TagSpace() : u" ", Options,
+                                              EntityKinds, CharRefMode, *Entities_) +
                        u"?>");
       LineBreakUnlessPreserved();
       break;
@@ -748,13 +748,13 @@ void TLaXmlFile::WriteLeaf(TLaXmlElement& Node, bool Indented) {
       WriteProcessingInstruction(Node.Value);
       break;
     case ntEmptyElement:
-      WriteEmptyElement(Node.Name, &Node.Attributes, Node.EndTagSpace, Node.TagSpace);
+      WriteEmptyElement(Node.Name, &Node.Attributes, Node.EndTagSpace(), Node.TagSpace());
       break;
     case ntElement: {
       const bool lines = Indented && !preserve;
       std::u16string text = lines ? Indent(0) : u"";
       text += u"<" + Node.Name +
-              Node.Attributes.GetXml(preserve ? Node.TagSpace : u"", Options, EntityKinds,
+              Node.Attributes.GetXml(preserve ? Node.TagSpace() : u"", Options, EntityKinds,
                                      CharRefMode, *Entities_) +
               u">";
       const std::u16string content =
@@ -784,7 +784,8 @@ void TLaXmlFile::WriteNode(TLaXmlElement* Node, bool Indented) {
   if (Node == nullptr || !Node->Included) return;
   const bool preserve = Preserve();
   const auto open = [&](TLaXmlElement& Element) {
-    WriteStartTag(Element.Name, &Element.Attributes, preserve ? Element.TagSpace : u"", !preserve);
+    WriteStartTag(Element.Name, &Element.Attributes, preserve ? Element.TagSpace() : u"",
+                  !preserve);
   };
   if (Node->NodeType != ntElement || Node->ChildCount() == 0) {
     WriteLeaf(*Node, Indented);
@@ -801,7 +802,7 @@ void TLaXmlFile::WriteNode(TLaXmlElement* Node, bool Indented) {
   while (!stack.empty()) {
     TFrame& frame = stack.back();
     if (frame.Next >= frame.Element->ChildCount()) {
-      WriteEndTag(!preserve, frame.Element->EndTagSpace);
+      WriteEndTag(!preserve, frame.Element->EndTagSpace());
       stack.pop_back();
       continue;
     }

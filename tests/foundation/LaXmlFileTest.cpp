@@ -113,8 +113,8 @@ TEST(XmlFileTest, CollapsingTextAndWhitespaceIntoElements) {
   EXPECT_EQ(r->Children(0)->ChildCount(), 0);
   const TLaXmlElement* w = r->Children(1);
   EXPECT_EQ(w->Value, u"word");
-  EXPECT_EQ(w->LeadingSpace, u" ");
-  EXPECT_EQ(w->TrailingSpace, u" ");
+  EXPECT_EQ(w->LeadingSpace(), u" ");
+  EXPECT_EQ(w->TrailingSpace(), u" ");
   EXPECT_EQ(r->Children(2)->NodeType, ntElement);
   EXPECT_EQ(r->Children(2)->Value, u"");
   EXPECT_EQ(r->Children(3)->ChildCount(), 3);
@@ -142,21 +142,21 @@ TEST(XmlFileTest, AttributesKeepQuoteSpacingAndForms) {
   const TLaXmlAttribute& a = *xml.Root()->Attributes.Items(0);
   EXPECT_EQ(a.QuoteChar, 1);
   EXPECT_EQ(a.Value, u"x & \"y\"");
-  EXPECT_EQ(a.SpaceBeforeEqual, u" ");
-  EXPECT_EQ(a.SpaceAfterEqual, u" ");
-  EXPECT_EQ(a.SpaceAfter, u"  ");
+  EXPECT_EQ(a.SpaceBeforeEqual(), u" ");
+  EXPECT_EQ(a.SpaceAfterEqual(), u" ");
+  EXPECT_EQ(a.SpaceAfter(), u"  ");
   EXPECT_TRUE(a.CharForms[scAmp].Contains(csNamed));
   EXPECT_TRUE(a.CharForms[scQuot].Contains(csPlain));
   EXPECT_TRUE(a.CharForms[scApos].Contains(csNamed));
   const TLaXmlAttribute& b = *xml.Root()->Attributes.Items(1);
   EXPECT_EQ(b.Value, u"two");
-  EXPECT_EQ(b.LeadingSpace, u"");
+  EXPECT_EQ(b.LeadingSpace(), u"");
 
   TLaXmlFile preserved;
   preserved.Options.Include(xoPreserveWhiteSpace);
   Read(preserved, "<r b=\"  two  \"/>");
-  EXPECT_EQ(preserved.Root()->Attributes.Items(0)->LeadingSpace, u"  ");
-  EXPECT_EQ(preserved.Root()->Attributes.Items(0)->TrailingSpace, u"  ");
+  EXPECT_EQ(preserved.Root()->Attributes.Items(0)->LeadingSpace(), u"  ");
+  EXPECT_EQ(preserved.Root()->Attributes.Items(0)->TrailingSpace(), u"  ");
 }
 
 TEST_F(XmlFileDirTest, IndentedFormWithoutPreservedWhitespace) {
