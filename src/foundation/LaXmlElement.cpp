@@ -326,17 +326,19 @@ void TLaXmlElement::GrowChildren() {
   Children_ = std::move(grown);
 }
 
-namespace {
-
-bool IsCounted(TLaXmlNodeType Type) {
-  return Type == ntCData || Type == ntEmptyElement || Type == ntElement || Type == ntText;
+int TLaXmlElement::SameNameKind(TLaXmlNodeType Type) {
+  switch (Type) {
+    case ntEmptyElement:
+    case ntElement:
+      return 0;
+    case ntCData:
+      return 1;
+    case ntText:
+      return 2;
+    default:
+      return -1;
+  }
 }
-
-bool IsElementType(TLaXmlNodeType Type) {
-  return Type == ntEmptyElement || Type == ntElement;
-}
-
-}  // namespace
 
 TLaXmlElement* TLaXmlElement::InsertChild(std::unique_ptr<TLaXmlElement> Child, int Index) {
   if (Index >= 0) CheckChildIndex(Index, ChildCount_);
@@ -352,17 +354,25 @@ TLaXmlElement* TLaXmlElement::InsertChild(std::unique_ptr<TLaXmlElement> Child, 
   ++ChildCount_;
   child->Parent = this;
   child->SameNameIndex = 0;
-  if (IsCounted(child->NodeType)) {
-    for (int i = ChildCount_ - 1; i >= 0; --i) {
-      const TLaXmlElement* sibling = children[i];
-      if (sibling == child || sibling->Name != child->Name) continue;
-      if (sibling->NodeType != child->NodeType &&
-          !(IsElementType(sibling->NodeType) && IsElementType(child->NodeType)))
-        continue;
-      child->SameNameIndex = sibling->SameNameIndex + 1;
-      break;
-    }
+  const int kind = SameNameKind(child->NodeType);
+  if (kind < 0) return child;
+  for (int i = ChildCount_ - 1; i >= 0; --i) {
+    const TLaXmlElement* sibling = children[i];
+    if (sibling == child || sibling->Name != child->Name || SameNameKind(sibling->NodeType) != kind)
+      continue;
+    child->SameNameIndex = sibling->SameNameIndex + 1;
+    break;
   }
+  return child;
+}
+
+TLaXmlElement* TLaXmlElement::AppendChild(std::unique_ptr<TLaXmlElement> Child,
+                                          int ItsSameNameIndex) {
+  GrowChildren();
+  TLaXmlElement* child = Child.release();
+  Children_[ChildCount_++] = child;
+  child->Parent = this;
+  child->SameNameIndex = ItsSameNameIndex;
   return child;
 }
 

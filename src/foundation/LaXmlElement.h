@@ -209,6 +209,13 @@ class TLaXmlElement : public TLaXmlItem {
  private:
   enum { kTagSpace = kFirstOwnSpace, kEndTagSpace };
 
+  friend class TLaXmlFile;
+
+  // The class of siblings among which a child of this type counts its SameNameIndex (the
+  // two element types count together), or -1 for a type that is not counted.
+  static int SameNameKind(TLaXmlNodeType Type);
+  // InsertChild at the end, for a reader that knows the child's index already.
+  TLaXmlElement* AppendChild(std::unique_ptr<TLaXmlElement> Child, int ItsSameNameIndex);
   void CheckChildIndex(int Index, int Last) const;
   // Makes room for one more child.
   void GrowChildren();

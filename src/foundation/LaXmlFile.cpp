@@ -20,6 +20,8 @@ using W = TLaWideString;
 constexpr size_t npos = std::u16string::npos;
 // LineText shows at most this much of the line before the current piece, and of the piece.
 constexpr size_t kLineTextPart = 256;
+// An open element with this many children finds its children's SameNameIndex in a map.
+constexpr int kIndexedSiblings = 32;
 // The consumed front of the input buffer is dropped once it is this large.
 constexpr size_t kCompactAt = 64 * 1024;
 
@@ -106,6 +108,7 @@ bool TLaXmlFile::Load(const std::u16string& FileName) {
   Buf_.clear();
   Pos_ = 0;
   Stack_.clear();
+  SameNames_.clear();
   Parent_ = nullptr;
   LineText.clear();
   LineCarry_.clear();
@@ -214,10 +217,34 @@ void TLaXmlFile::Error(int Id, size_t At) {
 }
 
 void TLaXmlFile::AddParsed(std::unique_ptr<TLaXmlElement> Node) {
-  if (TLaXmlElement* parent = Current())
-    parent->AddChild(std::move(Node), false);
-  else
+  TLaXmlElement* parent = Current();
+  if (parent == nullptr) {
     AddNode(std::move(Node));
+    return;
+  }
+  if (parent->ChildCount() < kIndexedSiblings) {
+    parent->AddChild(std::move(Node), false);
+    return;
+  }
+  // Many children: look the last sibling of the name up instead of scanning for it.
+  auto [entry, fresh] = SameNames_.try_emplace(parent);
+  TSameNames& names = entry->second;
+  if (fresh) {
+    for (int i = 0; i < parent->ChildCount(); ++i) {
+      const TLaXmlElement* child = parent->Children(i);
+      const int kind = TLaXmlElement::SameNameKind(child->NodeType);
+      if (kind >= 0) names[kind][child->Name] = child->SameNameIndex;
+    }
+  }
+  const int kind = TLaXmlElement::SameNameKind(Node->NodeType);
+  int index = 0;
+  if (kind >= 0) {
+    const auto last = names[kind].find(Node->Name);
+    if (last != names[kind].end()) index = last->second + 1;
+  }
+  const TLaXmlElement* child = parent->AppendChild(std::move(Node), index);
+  // The key views the child's name, which lives as long as the entry.
+  if (kind >= 0) names[kind][child->Name] = index;
 }
 
 void TLaXmlFile::Parse(TLaXmlElement* Parent) {
@@ -485,6 +512,7 @@ bool TLaXmlFile::EndTag() {
       element->DeleteChild(0);
     }
   }
+  SameNames_.erase(element);
   Stack_.pop_back();
   return Parent_ != nullptr && Stack_.empty();
 }
@@ -571,6 +599,7 @@ bool TLaXmlFile::StartTag() {
       Parse(element.get());
       Parent_ = nullptr;
       Stack_.clear();
+      SameNames_.clear();
       Pending_ = std::move(pending);
     } else if (action == eaStop) {
       Cancelled = true;

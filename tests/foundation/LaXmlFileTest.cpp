@@ -261,6 +261,23 @@ TEST(XmlFileTest, EveryNodeKind) {
   EXPECT_EQ(r->Children(4)->Value, u"\U0001F600");
 }
 
+TEST(XmlFileTest, SameNameIndexOfManySiblings) {
+  // Both element kinds, text and CDATA, past the first few dozen children too: the
+  // reader's indexes are those InsertChild gives.
+  const std::string doc = "<r>" + Repeat("<a/>t<a></a><![CDATA[c]]><!--n--><b/>", 50) + "</r>";
+  TLaXmlFile xml;
+  Read(xml, doc);
+  const TLaXmlElement& r = *xml.Root();
+  ASSERT_EQ(r.ChildCount(), 300);
+  TLaXmlElement inserted(u"r");
+  for (int i = 0; i < r.ChildCount(); ++i) {
+    const TLaXmlElement& child = *r.Children(i);
+    inserted.InsertChild(std::make_unique<TLaXmlElement>(child.Name, child.NodeType));
+    ASSERT_EQ(child.SameNameIndex, inserted.Children(i)->SameNameIndex) << i;
+  }
+  EXPECT_EQ(r.Children(296)->SameNameIndex, 99);
+}
+
 TEST(XmlFileTest, EntityBombsRaise) {
   std::string laughs = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
   for (int i = 1; i <= 9; ++i)
