@@ -12,11 +12,13 @@
 // tells them apart with dynamic_cast and raises EInvalidCast for anything else.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "rtl/Classes.h"
 
@@ -92,6 +94,53 @@ constexpr TLaClass::TFactory LaFactoryOf() {
   [[maybe_unused]] static const bool VxLaRegistered_##TClass =                                   \
       (::vx::TLaClass::Register(TClass::StaticClass()), true)
 
+// A handler slot that costs one pointer while unassigned: most objects (every node of an
+// XML tree among them) never get a handler, and an empty std::function takes four.
+// Assigned, tested and called like the std::function it holds.
+template <class Signature>
+class TLaEvent;
+
+template <class R, class... Args>
+class TLaEvent<R(Args...)> {
+ public:
+  using THandler = std::function<R(Args...)>;
+
+  TLaEvent() = default;
+  TLaEvent(std::nullptr_t) {}
+  TLaEvent(const TLaEvent& Other) { *this = Other; }
+  TLaEvent(TLaEvent&&) noexcept = default;
+  TLaEvent& operator=(const TLaEvent& Other) {
+    if (this != &Other) Handler_ = Other ? std::make_unique<THandler>(*Other.Handler_) : nullptr;
+    return *this;
+  }
+  TLaEvent& operator=(TLaEvent&&) noexcept = default;
+  TLaEvent& operator=(std::nullptr_t) {
+    Handler_.reset();
+    return *this;
+  }
+  template <class F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, TLaEvent> &&
+           std::is_constructible_v<THandler, F>) TLaEvent&
+  operator=(F&& Handler) {
+    THandler handler(std::forward<F>(Handler));
+    if (handler)
+      Handler_ = std::make_unique<THandler>(std::move(handler));
+    else
+      Handler_.reset();
+    return *this;
+  }
+
+  explicit operator bool() const { return Handler_ != nullptr; }
+  // Raises std::bad_function_call when unassigned, as std::function does.
+  R operator()(Args... A) const {
+    if (!Handler_) throw std::bad_function_call();
+    return (*Handler_)(std::forward<Args>(A)...);
+  }
+
+ private:
+  std::unique_ptr<THandler> Handler_;
+};
+
 class TLaObject : public TPersistent {
  public:
   TLaObject() = default;
@@ -102,7 +151,7 @@ class TLaObject : public TPersistent {
   std::u16string ClassName() const override { return ClassType().Name(); }
 
   // Called by Changed with this object as the sender.
-  std::function<void(TLaObject* Sender)> OnChange;
+  TLaEvent<void(TLaObject* Sender)> OnChange;
 
   // Does nothing here. A descendant casts Source to its own class with LaCast first (a
   // wrong class raises EInvalidCast before anything changes), then calls the inherited

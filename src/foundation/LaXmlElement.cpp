@@ -1,5 +1,8 @@
 #include "foundation/LaXmlElement.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/LaString.h"
@@ -7,6 +10,92 @@
 #include "rtl/Format.h"
 
 namespace vx {
+
+struct TLaXmlSpaces::TBlock {
+  std::u16string Slots[kSlots];
+};
+
+namespace {
+
+constexpr int kCodeBits = 12;
+constexpr uint64_t kCodeMask = (1u << kCodeBits) - 1;
+constexpr size_t kMaxRepeat = 511;
+constexpr int kTabBit = 9;
+constexpr int kBreakShift = 10;
+constexpr std::u16string_view kBreaks[] = {u"", u"\n", u"\r\n", u"\r"};
+
+int CodeShift(int Slot) {
+  return 1 + kCodeBits * Slot;
+}
+
+// The code of Text, or -1 when it is not a line break followed by blanks or tabs.
+int64_t Encode(std::u16string_view Text) {
+  const int breakKind = Text.starts_with(u"\r\n") ? 2
+                        : Text.starts_with(u'\n') ? 1
+                        : Text.starts_with(u'\r') ? 3
+                                                  : 0;
+  const std::u16string_view run = Text.substr(kBreaks[breakKind].size());
+  if (run.size() > kMaxRepeat) return -1;
+  const char16_t c = run.empty() ? u' ' : run[0];
+  if ((c != u' ' && c != u'\t') || run.find_first_not_of(c) != std::u16string_view::npos) return -1;
+  return breakKind << kBreakShift | (c == u'\t') << kTabBit | static_cast<int64_t>(run.size());
+}
+
+std::u16string Decode(uint64_t Code) {
+  std::u16string text(kBreaks[Code >> kBreakShift]);
+  text.append(Code & kMaxRepeat, (Code >> kTabBit & 1) ? u'\t' : u' ');
+  return text;
+}
+
+}  // namespace
+
+TLaXmlSpaces::TLaXmlSpaces(const TLaXmlSpaces& Other) : Bits_(Other.Bits_) {
+  if (const TBlock* block = Other.Block()) Bits_ = reinterpret_cast<uintptr_t>(new TBlock(*block));
+}
+
+TLaXmlSpaces& TLaXmlSpaces::operator=(const TLaXmlSpaces& Other) {
+  if (this != &Other) *this = TLaXmlSpaces(Other);
+  return *this;
+}
+
+TLaXmlSpaces::~TLaXmlSpaces() {
+  delete Block();
+}
+
+TLaXmlSpaces::TBlock* TLaXmlSpaces::Block() const {
+  if (Bits_ == 0 || (Bits_ & 1) != 0) return nullptr;
+  return reinterpret_cast<TBlock*>(static_cast<uintptr_t>(Bits_));
+}
+
+std::u16string TLaXmlSpaces::Get(int Slot) const {
+  if (const TBlock* block = Block()) return block->Slots[Slot];
+  return Decode(Bits_ >> CodeShift(Slot) & kCodeMask);
+}
+
+bool TLaXmlSpaces::Empty(int Slot) const {
+  if (const TBlock* block = Block()) return block->Slots[Slot].empty();
+  return (Bits_ >> CodeShift(Slot) & kCodeMask) == 0;
+}
+
+void TLaXmlSpaces::Set(int Slot, std::u16string_view Text) {
+  TBlock* block = Block();
+  if (block == nullptr) {
+    const int64_t code = Encode(Text);
+    if (code >= 0) {
+      const int shift = CodeShift(Slot);
+      Bits_ = (Bits_ & ~(kCodeMask << shift)) | static_cast<uint64_t>(code) << shift | 1;
+      if (Bits_ == 1) Bits_ = 0;
+      return;
+    }
+    auto fresh = std::make_unique<TBlock>();
+    for (int i = 0; i < kSlots; ++i) fresh->Slots[i] = Get(i);
+    block = fresh.release();
+    Bits_ = reinterpret_cast<uintptr_t>(block);
+  }
+  block->Slots[Slot] = Text;
+}
+
+// ---------------------------------------------------------------------------------------
 
 VX_LA_REGISTER(TLaXmlItem);
 
@@ -16,14 +105,20 @@ void TLaXmlItem::ChangeValue(const std::u16string& NewValue) {
   ValueChanged();
 }
 
+void TLaXmlItem::ChangeValue(std::u16string&& NewValue) {
+  if (NewValue == Value) return;
+  Value = std::move(NewValue);
+  ValueChanged();
+}
+
 void TLaXmlItem::Assign(const TPersistent* Source) {
   const TLaXmlItem& source = LaCast<TLaXmlItem>(Source);
   inherited::Assign(Source);
   Name = source.Name;
   Value = source.Value;
   Parent = source.Parent;
-  LeadingSpace = source.LeadingSpace;
-  TrailingSpace = source.TrailingSpace;
+  SetLeadingSpace(source.LeadingSpace());
+  SetTrailingSpace(source.TrailingSpace());
   CharForms = source.CharForms;
 }
 
@@ -46,18 +141,19 @@ TDateTime TLaXmlAttribute::AsDateTime() const {
 void TLaXmlAttribute::Assign(const TPersistent* Source) {
   const TLaXmlAttribute& source = LaCast<TLaXmlAttribute>(Source);
   inherited::Assign(Source);
-  SpaceBeforeEqual = source.SpaceBeforeEqual;
-  SpaceAfterEqual = source.SpaceAfterEqual;
+  SetSpaceBeforeEqual(source.SpaceBeforeEqual());
+  SetSpaceAfterEqual(source.SpaceAfterEqual());
   QuoteChar = source.QuoteChar;
-  SpaceAfter = source.SpaceAfter;
+  SetSpaceAfter(source.SpaceAfter());
 }
 
 bool TLaXmlAttribute::Equals(const TObject* Other) const {
   const auto* other = dynamic_cast<const TLaXmlAttribute*>(Other);
   return other != nullptr && CharForms == other->CharForms && Name == other->Name &&
-         Value == other->Value && LeadingSpace == other->LeadingSpace &&
-         TrailingSpace == other->TrailingSpace && SpaceBeforeEqual == other->SpaceBeforeEqual &&
-         SpaceAfterEqual == other->SpaceAfterEqual && SpaceAfter == other->SpaceAfter &&
+         Value == other->Value && LeadingSpace() == other->LeadingSpace() &&
+         TrailingSpace() == other->TrailingSpace() &&
+         SpaceBeforeEqual() == other->SpaceBeforeEqual() &&
+         SpaceAfterEqual() == other->SpaceAfterEqual() && SpaceAfter() == other->SpaceAfter() &&
          QuoteChar == other->QuoteChar;
 }
 
@@ -160,15 +256,16 @@ std::u16string TLaXmlAttributes::GetXml(const std::u16string& Leading, TLaXmlOpt
       styles[a.QuoteChar == 1 ? scApos : scQuot] = csNamed;
     const char16_t quote = a.QuoteChar == 1 ? u'\'' : u'"';
     result += a.Name;
-    if (preserve) result += a.SpaceBeforeEqual;
+    if (preserve) result += a.SpaceBeforeEqual();
     result += u'=';
-    if (preserve) result += a.SpaceAfterEqual;
+    if (preserve) result += a.SpaceAfterEqual();
     result += quote;
-    result += Entities.Encode(preserve ? a.LeadingSpace + a.Value + a.TrailingSpace : a.Value,
+    result += Entities.Encode(preserve ? a.LeadingSpace() + a.Value + a.TrailingSpace() : a.Value,
                               Kinds, Mode, styles);
     result += quote;
-    const bool spaceWritten = preserve && !a.SpaceAfter.empty();
-    if (spaceWritten) result += a.SpaceAfter;
+    const std::u16string after = preserve ? a.SpaceAfter() : std::u16string();
+    result += after;
+    const bool spaceWritten = !after.empty();
     if (!spaceWritten && i + 1 < Count()) result += u' ';
   }
   return result;
@@ -188,68 +285,94 @@ TLaXmlElement::TLaXmlElement(std::u16string ElementName, TLaXmlNodeType Type) : 
 }
 
 TLaXmlElement::~TLaXmlElement() {
-  if (!Children_) return;
+  if (ChildCount_ == 0) return;
   // Detach the descendants level by level and free each one childless.
   std::vector<std::unique_ptr<TLaXmlElement>> pending;
-  const auto detach = [&pending](TLaObjectList& List) {
-    for (TObject* child : List) pending.emplace_back(static_cast<TLaXmlElement*>(child));
-    List.SetOwnsObjects(false);
-    List.Clear();
+  const auto detach = [&pending](TLaXmlElement& Element) {
+    for (int i = 0; i < Element.ChildCount_; ++i) pending.emplace_back(Element.Children_[i]);
+    Element.ChildCount_ = 0;
+    Element.Children_.reset();
   };
-  detach(*Children_);
+  detach(*this);
   while (!pending.empty()) {
     std::unique_ptr<TLaXmlElement> node = std::move(pending.back());
     pending.pop_back();
-    if (node->Children_) detach(*node->Children_);
+    detach(*node);
   }
 }
 
 void TLaXmlElement::ValueChanged() {
   if (NodeType == ntEmptyElement) {
     NodeType = ntElement;
-    TagSpace.clear();
+    SetTagSpace(u"");
   }
+}
+
+void TLaXmlElement::CheckChildIndex(int Index, int Last) const {
+  if (Index < 0 || Index > Last)
+    throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
 }
 
 TLaXmlElement* TLaXmlElement::Children(int Index) const {
-  if (!Children_) throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
-  return static_cast<TLaXmlElement*>(Children_->Items(Index));
+  CheckChildIndex(Index, ChildCount_ - 1);
+  return Children_[Index];
 }
 
-namespace {
-
-bool IsCounted(TLaXmlNodeType Type) {
-  return Type == ntCData || Type == ntEmptyElement || Type == ntElement || Type == ntText;
+void TLaXmlElement::GrowChildren() {
+  const auto count = static_cast<unsigned>(ChildCount_);
+  if (count != 0 && !std::has_single_bit(count)) return;
+  auto grown = std::make_unique<TLaXmlElement*[]>(count == 0 ? 1 : 2 * size_t{count});
+  std::copy(Children_.get(), Children_.get() + count, grown.get());
+  Children_ = std::move(grown);
 }
 
-bool IsElementType(TLaXmlNodeType Type) {
-  return Type == ntEmptyElement || Type == ntElement;
+int TLaXmlElement::SameNameKind(TLaXmlNodeType Type) {
+  switch (Type) {
+    case ntEmptyElement:
+    case ntElement:
+      return 0;
+    case ntCData:
+      return 1;
+    case ntText:
+      return 2;
+    default:
+      return -1;
+  }
 }
-
-}  // namespace
 
 TLaXmlElement* TLaXmlElement::InsertChild(std::unique_ptr<TLaXmlElement> Child, int Index) {
-  if (!Children_) Children_ = std::make_unique<TLaObjectList>();
-  TLaXmlElement* child = Child.get();
-  if (Index < 0) {
-    Children_->Add(std::move(Child));
+  if (Index >= 0) CheckChildIndex(Index, ChildCount_);
+  GrowChildren();
+  TLaXmlElement* child = Child.release();
+  TLaXmlElement** children = Children_.get();
+  if (Index < 0 || Index == ChildCount_) {
+    children[ChildCount_] = child;
   } else {
-    Children_->Insert(Index, child);
-    Child.release();
+    std::copy_backward(children + Index, children + ChildCount_, children + ChildCount_ + 1);
+    children[Index] = child;
   }
+  ++ChildCount_;
   child->Parent = this;
   child->SameNameIndex = 0;
-  if (IsCounted(child->NodeType)) {
-    for (int i = Children_->Count() - 1; i >= 0; --i) {
-      const auto* sibling = static_cast<const TLaXmlElement*>(Children_->Items(i));
-      if (sibling == child || sibling->Name != child->Name) continue;
-      if (sibling->NodeType != child->NodeType &&
-          !(IsElementType(sibling->NodeType) && IsElementType(child->NodeType)))
-        continue;
-      child->SameNameIndex = sibling->SameNameIndex + 1;
-      break;
-    }
+  const int kind = SameNameKind(child->NodeType);
+  if (kind < 0) return child;
+  for (int i = ChildCount_ - 1; i >= 0; --i) {
+    const TLaXmlElement* sibling = children[i];
+    if (sibling == child || sibling->Name != child->Name || SameNameKind(sibling->NodeType) != kind)
+      continue;
+    child->SameNameIndex = sibling->SameNameIndex + 1;
+    break;
   }
+  return child;
+}
+
+TLaXmlElement* TLaXmlElement::AppendChild(std::unique_ptr<TLaXmlElement> Child,
+                                          int ItsSameNameIndex) {
+  GrowChildren();
+  TLaXmlElement* child = Child.release();
+  Children_[ChildCount_++] = child;
+  child->Parent = this;
+  child->SameNameIndex = ItsSameNameIndex;
   return child;
 }
 
@@ -259,8 +382,12 @@ TLaXmlElement* TLaXmlElement::AddChild(std::unique_ptr<TLaXmlElement> Child, boo
 }
 
 void TLaXmlElement::DeleteChild(int Index) {
-  if (!Children_) throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
-  Children_->Delete(Index);
+  CheckChildIndex(Index, ChildCount_ - 1);
+  std::unique_ptr<TLaXmlElement> child(Children_[Index]);
+  TLaXmlElement** children = Children_.get();
+  std::copy(children + Index + 1, children + ChildCount_, children + Index);
+  // The last child takes its room along: a collapsed element keeps none.
+  if (--ChildCount_ == 0) Children_.reset();
 }
 
 TLaXmlElement* TLaXmlElement::FindChild(std::u16string_view ChildName, int Index,
@@ -289,8 +416,8 @@ void TLaXmlElement::Assign(const TPersistent* Source) {
   HasText = source.HasText;
   NodeType = source.NodeType;
   Included = source.Included;
-  TagSpace = source.TagSpace;
-  EndTagSpace = source.EndTagSpace;
+  SetTagSpace(source.TagSpace());
+  SetEndTagSpace(source.EndTagSpace());
   SameNameIndex = source.SameNameIndex;
   for (int i = 0; i < source.ChildCount(); ++i) {
     std::unique_ptr<TLaObject> copy = source.Children(i)->Clone();

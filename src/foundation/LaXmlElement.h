@@ -4,9 +4,11 @@
 // document can be written back almost as it was read.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "foundation/LaContainers.h"
 #include "foundation/LaObject.h"
@@ -26,6 +28,40 @@ using TLaXmlOptions = TEnumSet<TLaXmlOption>;
 
 class TLaXmlElement;
 
+// The whitespace one item kept from the source for round trips, in up to kSlots slots
+// (around the value, around the "=", in the tags...). Nearly every run is a line break
+// followed by blanks or tabs, or nothing at all, so all slots of such an item pack into
+// one word; any other run moves them all to a heap block. A tree holds one per node, so
+// this is eight bytes where separate strings took a hundred and sixty.
+class TLaXmlSpaces {
+ public:
+  static constexpr int kSlots = 5;
+
+  TLaXmlSpaces() = default;
+  TLaXmlSpaces(const TLaXmlSpaces& Other);
+  TLaXmlSpaces(TLaXmlSpaces&& Other) noexcept : Bits_(Other.Bits_) { Other.Bits_ = 0; }
+  TLaXmlSpaces& operator=(const TLaXmlSpaces& Other);
+  TLaXmlSpaces& operator=(TLaXmlSpaces&& Other) noexcept {
+    std::swap(Bits_, Other.Bits_);
+    return *this;
+  }
+  ~TLaXmlSpaces();
+
+  std::u16string Get(int Slot) const;
+  void Set(int Slot, std::u16string_view Text);
+  bool Empty(int Slot) const;
+
+ private:
+  struct TBlock;
+
+  TBlock* Block() const;
+
+  // Zero when every slot is empty. With the lowest bit set, slot i is the 12-bit code at
+  // bit 1 + 12 i: a count of blanks or tabs (9 bits), whether they are tabs (1 bit) and
+  // the line break before them (2 bits: none, LF, CR LF, CR). Otherwise a TBlock*.
+  uint64_t Bits_ = 0;
+};
+
 class TLaXmlItem : public TLaObject {
   VX_LA_CLASS(TLaXmlItem, TLaObject)
 
@@ -33,15 +69,29 @@ class TLaXmlItem : public TLaObject {
   std::u16string Name;
   std::u16string Value;
   TLaXmlElement* Parent = nullptr;  // not owned
-  std::u16string LeadingSpace;
-  std::u16string TrailingSpace;
+
+ protected:
+  // Slots of Spaces_; descendants number theirs from kFirstOwnSpace.
+  enum { kLeading, kTrailing, kFirstOwnSpace };
+
+  // Before CharForms, so that the small fields of descendants fill the room after it.
+  TLaXmlSpaces Spaces_;
+
+ public:
   TLaXmlCharForms CharForms{};
+
+  // The whitespace that stood before and after the value in the source.
+  std::u16string LeadingSpace() const { return Spaces_.Get(kLeading); }
+  void SetLeadingSpace(std::u16string_view Space) { Spaces_.Set(kLeading, Space); }
+  std::u16string TrailingSpace() const { return Spaces_.Get(kTrailing); }
+  void SetTrailingSpace(std::u16string_view Space) { Spaces_.Set(kTrailing, Space); }
 
   virtual std::u16string GetValue() const = 0;
   virtual void SetValue(const std::u16string& NewValue) = 0;
   virtual void ValueChanged() {}
   // Stores NewValue and reports the change, when it differs.
   void ChangeValue(const std::u16string& NewValue);
+  void ChangeValue(std::u16string&& NewValue);
 
   void Assign(const TPersistent* Source) override;
 };
@@ -50,10 +100,15 @@ class TLaXmlAttribute : public TLaXmlItem {
   VX_LA_CLASS(TLaXmlAttribute, TLaXmlItem)
 
  public:
-  std::u16string SpaceBeforeEqual;
-  std::u16string SpaceAfterEqual;
   uint8_t QuoteChar = 0;  // 0 the double quotation mark, 1 the apostrophe
-  std::u16string SpaceAfter;
+
+  // The whitespace before and after the "=", and after the closing quote.
+  std::u16string SpaceBeforeEqual() const { return Spaces_.Get(kBeforeEqual); }
+  void SetSpaceBeforeEqual(std::u16string_view Space) { Spaces_.Set(kBeforeEqual, Space); }
+  std::u16string SpaceAfterEqual() const { return Spaces_.Get(kAfterEqual); }
+  void SetSpaceAfterEqual(std::u16string_view Space) { Spaces_.Set(kAfterEqual, Space); }
+  std::u16string SpaceAfter() const { return Spaces_.Get(kAfter); }
+  void SetSpaceAfter(std::u16string_view Space) { Spaces_.Set(kAfter, Space); }
 
   std::u16string GetValue() const override { return Value; }
   void SetValue(const std::u16string& NewValue) override { Value = NewValue; }
@@ -68,6 +123,9 @@ class TLaXmlAttribute : public TLaXmlItem {
 
   void Assign(const TPersistent* Source) override;
   bool Equals(const TObject* Other) const override;
+
+ private:
+  enum { kBeforeEqual = kFirstOwnSpace, kAfterEqual, kAfter };
 };
 
 class TLaXmlAttributes : public TLaObjects {
@@ -109,20 +167,30 @@ class TLaXmlElement : public TLaXmlItem {
   // Frees the subtree without recursing, so any depth is safe.
   ~TLaXmlElement() override;
 
-  TLaXmlAttributes Attributes;
   bool HasText = false;
   TLaXmlNodeType NodeType = ntElement;
   bool Included = true;
-  std::u16string TagSpace;
-  std::u16string EndTagSpace;
   int SameNameIndex = 0;
+
+ private:
+  // Here rather than below: it fills the room the small fields above leave.
+  int ChildCount_ = 0;
+
+ public:
+  TLaXmlAttributes Attributes;
+
+  // The whitespace after the name in the start tag, and before the ">" of the end tag.
+  std::u16string TagSpace() const { return Spaces_.Get(kTagSpace); }
+  void SetTagSpace(std::u16string_view Space) { Spaces_.Set(kTagSpace, Space); }
+  std::u16string EndTagSpace() const { return Spaces_.Get(kEndTagSpace); }
+  void SetEndTagSpace(std::u16string_view Space) { Spaces_.Set(kEndTagSpace, Space); }
 
   std::u16string GetValue() const override { return Value; }
   void SetValue(const std::u16string& NewValue) override { Value = NewValue; }
   // An empty-element tag given a value becomes an element with content.
   void ValueChanged() override;
 
-  int ChildCount() const { return Children_ ? Children_->Count() : 0; }
+  int ChildCount() const { return ChildCount_; }
   TLaXmlElement* Children(int Index) const;
   TLaXmlElement* InsertChild(std::unique_ptr<TLaXmlElement> Child, int Index = -1);
   // Drops (frees) a child with neither children nor attributes when DropIfEmpty; returns
@@ -135,11 +203,26 @@ class TLaXmlElement : public TLaXmlItem {
   bool PreserveSpace() const;
 
   void Assign(const TPersistent* Source) override;
-  std::u16string GetContentText() const { return LeadingSpace + Value + TrailingSpace; }
-  std::u16string GetEndTagText() const { return Name + EndTagSpace; }
+  std::u16string GetContentText() const { return LeadingSpace() + Value + TrailingSpace(); }
+  std::u16string GetEndTagText() const { return Name + EndTagSpace(); }
 
  private:
-  std::unique_ptr<TLaObjectList> Children_;
+  enum { kTagSpace = kFirstOwnSpace, kEndTagSpace };
+
+  friend class TLaXmlFile;
+
+  // The class of siblings among which a child of this type counts its SameNameIndex (the
+  // two element types count together), or -1 for a type that is not counted.
+  static int SameNameKind(TLaXmlNodeType Type);
+  // InsertChild at the end, for a reader that knows the child's index already.
+  TLaXmlElement* AppendChild(std::unique_ptr<TLaXmlElement> Child, int ItsSameNameIndex);
+  void CheckChildIndex(int Index, int Last) const;
+  // Makes room for one more child.
+  void GrowChildren();
+
+  // The owned children, ChildCount_ of them. Room doubles, so it is at least the power
+  // of two at or above the count and needs no field; no array means no children.
+  std::unique_ptr<TLaXmlElement*[]> Children_;
 };
 
 }  // namespace vx

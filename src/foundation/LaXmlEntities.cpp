@@ -372,6 +372,8 @@ std::u16string TLaXmlEntities::Decode(std::u16string_view Text, TLaXmlEntityKind
     }
     i = semi + 1;
   }
+  // References leave room unused, and a tree keeps many decoded texts.
+  if (out.capacity() - out.size() > 16) out.shrink_to_fit();
   return out;
 }
 

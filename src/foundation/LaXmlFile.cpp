@@ -20,6 +20,8 @@ using W = TLaWideString;
 constexpr size_t npos = std::u16string::npos;
 // LineText shows at most this much of the line before the current piece, and of the piece.
 constexpr size_t kLineTextPart = 256;
+// An open element with this many children finds its children's SameNameIndex in a map.
+constexpr int kIndexedSiblings = 32;
 // The consumed front of the input buffer is dropped once it is this large.
 constexpr size_t kCompactAt = 64 * 1024;
 
@@ -106,6 +108,7 @@ bool TLaXmlFile::Load(const std::u16string& FileName) {
   Buf_.clear();
   Pos_ = 0;
   Stack_.clear();
+  SameNames_.clear();
   Parent_ = nullptr;
   LineText.clear();
   LineCarry_.clear();
@@ -133,8 +136,10 @@ bool TLaXmlFile::Refill() {
   // The line so far (bounded) and the head of the new piece; the buffers are reused.
   LineText.assign(LineCarry_).append(piece, 0, kLineTextPart);
   const size_t lastBreak = piece.find_last_of(u"\r\n");
-  if (lastBreak == npos) LineCarry_ += piece;
-  else LineCarry_.assign(piece, lastBreak + 1);
+  if (lastBreak == npos)
+    LineCarry_ += piece;
+  else
+    LineCarry_.assign(piece, lastBreak + 1);
   if (LineCarry_.size() > kLineTextPart) LineCarry_.erase(0, LineCarry_.size() - kLineTextPart);
   if (OnProgress) {
     const int64_t size = TextFile_->Size();
@@ -212,15 +217,41 @@ void TLaXmlFile::Error(int Id, size_t At) {
 }
 
 void TLaXmlFile::AddParsed(std::unique_ptr<TLaXmlElement> Node) {
-  if (TLaXmlElement* parent = Current())
-    parent->AddChild(std::move(Node), false);
-  else
+  TLaXmlElement* parent = Current();
+  if (parent == nullptr) {
     AddNode(std::move(Node));
+    return;
+  }
+  if (parent->ChildCount() < kIndexedSiblings) {
+    parent->AddChild(std::move(Node), false);
+    return;
+  }
+  // Many children: look the last sibling of the name up instead of scanning for it.
+  auto [entry, fresh] = SameNames_.try_emplace(parent);
+  TSameNames& names = entry->second;
+  if (fresh) {
+    for (int i = 0; i < parent->ChildCount(); ++i) {
+      const TLaXmlElement* child = parent->Children(i);
+      const int kind = TLaXmlElement::SameNameKind(child->NodeType);
+      if (kind >= 0) names[kind][child->Name] = child->SameNameIndex;
+    }
+  }
+  const int kind = TLaXmlElement::SameNameKind(Node->NodeType);
+  int index = 0;
+  if (kind >= 0) {
+    const auto last = names[kind].find(Node->Name);
+    if (last != names[kind].end()) index = last->second + 1;
+  }
+  const TLaXmlElement* child = parent->AppendChild(std::move(Node), index);
+  // The key views the child's name, which lives as long as the entry.
+  if (kind >= 0) names[kind][child->Name] = index;
 }
 
 void TLaXmlFile::Parse(TLaXmlElement* Parent) {
-  // The input must open with markup or blanks; an empty input is no document either.
-  if (!Has(Pos_) || (Buf_[Pos_] != u'<' && Buf_[Pos_] != u' ' && Buf_[Pos_] != u'\t')) {
+  // The input must open with markup or blanks; an empty input is no document either. An
+  // element's content, read into it when its handler skips it, may open with anything.
+  if (Parent == nullptr &&
+      (!Has(Pos_) || (Buf_[Pos_] != u'<' && Buf_[Pos_] != u' ' && Buf_[Pos_] != u'\t'))) {
     Line = Column = 1;
     Error(res::SXmlInvalidTopLevel, Pos_);
   }
@@ -297,8 +328,8 @@ void TLaXmlFile::CharacterData() {
   std::u16string value = Entities_->Decode(text, predefined);
   if (value.empty()) return;
   auto node = NewNode(ntText, std::move(value));
-  node->LeadingSpace = std::move(leading);
-  node->TrailingSpace = std::move(trailing);
+  node->SetLeadingSpace(leading);
+  node->SetTrailingSpace(trailing);
   node->CharForms = Entities_->LastForms;
   if (TLaXmlElement* parent = Current()) parent->HasText = true;
   AddParsed(std::move(node));
@@ -379,7 +410,7 @@ bool TLaXmlFile::Declaration(size_t End) {
   size_t p = Pos_ + 5;
   size_t q = p;
   while (q < End && W::IsWhiteSpace(Buf_[q])) ++q;
-  node->TagSpace = Buf_.substr(p, q - p);
+  node->SetTagSpace(Slice(p, q));
   p = q;
   while (p < End) p = ReadAttribute(*node, p);
   for (int i = 0; i < node->Attributes.Count(); ++i) {
@@ -462,25 +493,26 @@ bool TLaXmlFile::EndTag() {
   if (element == nullptr) throw Exception(Format(LoadResString(res::SXmlInvalidEndTag), {name}));
   if (name != element->Name)
     throw Exception(Format(LoadResString(res::SXmlEndTagMismatch), {name, element->Name}));
-  element->EndTagSpace = space;
+  element->SetEndTagSpace(space);
   if (element->ChildCount() == 0 && element->Value.empty()) {
     if (Pending_) {
-      element->ChangeValue(Pending_->Value);
+      element->ChangeValue(std::move(Pending_->Value));
       Pending_.reset();
     }
   } else if (element->ChildCount() == 1) {
     TLaXmlElement* child = element->Children(0);
     if (child->NodeType == ntWhiteSpace) {
-      element->ChangeValue(child->Value);
+      element->ChangeValue(std::move(child->Value));
       element->DeleteChild(0);
     } else if (child->NodeType == ntText && element->HasText) {
-      element->LeadingSpace = child->LeadingSpace;
-      element->ChangeValue(child->Value);
+      element->SetLeadingSpace(child->LeadingSpace());
+      element->ChangeValue(std::move(child->Value));
       element->CharForms = child->CharForms;
-      element->TrailingSpace = child->TrailingSpace;
+      element->SetTrailingSpace(child->TrailingSpace());
       element->DeleteChild(0);
     }
   }
+  SameNames_.erase(element);
   Stack_.pop_back();
   return Parent_ != nullptr && Stack_.empty();
 }
@@ -496,12 +528,12 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   auto attribute = std::make_unique<TLaXmlAttribute>();
   attribute->Name = Buf_.substr(At, p - At);
   size_t q = SkipWhiteSpaceAt(p);
-  attribute->SpaceBeforeEqual = Buf_.substr(p, q - p);
+  attribute->SetSpaceBeforeEqual(Slice(p, q));
   // Whatever stands here is taken as the "=".
   if (!Has(q)) Error(res::SXmlOpenTag, At);
   p = q + 1;
   q = SkipWhiteSpaceAt(p);
-  attribute->SpaceAfterEqual = Buf_.substr(p, q - p);
+  attribute->SetSpaceAfterEqual(Slice(p, q));
   if (!Has(q) || (Buf_[q] != u'"' && Buf_[q] != u'\'')) Error(res::SXmlNoQuote, q);
   const char16_t quote = Buf_[q];
   const size_t close = FindFrom(std::u16string_view(&quote, 1), q + 1);
@@ -515,8 +547,8 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
     std::u16string leading = W::CutLeadingWhiteSpace(value);
     std::u16string trailing = W::CutTrailingWhiteSpace(value);
     if (Preserve()) {
-      attribute->LeadingSpace = std::move(leading);
-      attribute->TrailingSpace = std::move(trailing);
+      attribute->SetLeadingSpace(leading);
+      attribute->SetTrailingSpace(trailing);
     }
   }
   attribute->Value = std::move(value);
@@ -524,7 +556,7 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   attribute->CharForms[quote == u'\'' ? scApos : scQuot].Include(csNamed);
   p = close + 1;
   q = SkipWhiteSpaceAt(p);
-  attribute->SpaceAfter = Buf_.substr(p, q - p);
+  attribute->SetSpaceAfter(Slice(p, q));
   Element.Attributes.Add(std::move(attribute));
   return q;
 }
@@ -536,7 +568,7 @@ bool TLaXmlFile::StartTag() {
   auto element = std::make_unique<TLaXmlElement>(Buf_.substr(Pos_ + 1, p - Pos_ - 1));
   element->Parent = Current();
   size_t q = SkipWhiteSpaceAt(p);
-  element->TagSpace = Buf_.substr(p, q - p);
+  element->SetTagSpace(Slice(p, q));
   p = q;
   bool empty;
   while (true) {
@@ -567,6 +599,7 @@ bool TLaXmlFile::StartTag() {
       Parse(element.get());
       Parent_ = nullptr;
       Stack_.clear();
+      SameNames_.clear();
       Pending_ = std::move(pending);
     } else if (action == eaStop) {
       Cancelled = true;
@@ -719,8 +752,8 @@ void TLaXmlFile::WriteLeaf(TLaXmlElement& Node, bool Indented) {
           a.Value = TextFile_->GetCharsetName();
       }
       TextFile_->Write(Indent(0) + u"<?xml" +
-                       Node.Attributes.GetXml(preserve ? Node.TagSpace : u" ", Options, EntityKinds,
-                                              CharRefMode, *Entities_) +
+                       Node.Attributes.GetXml(preserve ? Node.TagSpace() : u" ", Options,
+                                              EntityKinds, CharRefMode, *Entities_) +
                        u"?>");
       LineBreakUnlessPreserved();
       break;
@@ -744,13 +777,13 @@ void TLaXmlFile::WriteLeaf(TLaXmlElement& Node, bool Indented) {
       WriteProcessingInstruction(Node.Value);
       break;
     case ntEmptyElement:
-      WriteEmptyElement(Node.Name, &Node.Attributes, Node.EndTagSpace, Node.TagSpace);
+      WriteEmptyElement(Node.Name, &Node.Attributes, Node.EndTagSpace(), Node.TagSpace());
       break;
     case ntElement: {
       const bool lines = Indented && !preserve;
       std::u16string text = lines ? Indent(0) : u"";
       text += u"<" + Node.Name +
-              Node.Attributes.GetXml(preserve ? Node.TagSpace : u"", Options, EntityKinds,
+              Node.Attributes.GetXml(preserve ? Node.TagSpace() : u"", Options, EntityKinds,
                                      CharRefMode, *Entities_) +
               u">";
       const std::u16string content =
@@ -780,7 +813,8 @@ void TLaXmlFile::WriteNode(TLaXmlElement* Node, bool Indented) {
   if (Node == nullptr || !Node->Included) return;
   const bool preserve = Preserve();
   const auto open = [&](TLaXmlElement& Element) {
-    WriteStartTag(Element.Name, &Element.Attributes, preserve ? Element.TagSpace : u"", !preserve);
+    WriteStartTag(Element.Name, &Element.Attributes, preserve ? Element.TagSpace() : u"",
+                  !preserve);
   };
   if (Node->NodeType != ntElement || Node->ChildCount() == 0) {
     WriteLeaf(*Node, Indented);
@@ -797,7 +831,7 @@ void TLaXmlFile::WriteNode(TLaXmlElement* Node, bool Indented) {
   while (!stack.empty()) {
     TFrame& frame = stack.back();
     if (frame.Next >= frame.Element->ChildCount()) {
-      WriteEndTag(!preserve, frame.Element->EndTagSpace);
+      WriteEndTag(!preserve, frame.Element->EndTagSpace());
       stack.pop_back();
       continue;
     }

@@ -7,11 +7,13 @@
 // value, an element's end tag...) raise EXmlException with the position.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/LaXmlElement.h"
@@ -104,6 +106,9 @@ class TLaXmlFile : public TObject {
   bool Has(size_t Index);
   size_t FindFrom(std::u16string_view Delimiter, size_t From);
   size_t SkipWhiteSpaceAt(size_t Index);
+  std::u16string_view Slice(size_t From, size_t To) const {
+    return std::u16string_view(Buf_).substr(From, To - From);
+  }
   void Compact();
   void AdvanceText(std::u16string_view Text);
   [[noreturn]] void Error(const std::u16string& Detail, size_t At);
@@ -130,6 +135,10 @@ class TLaXmlFile : public TObject {
   std::u16string Buf_;
   size_t Pos_ = 0;
   std::vector<TLaXmlElement*> Stack_;
+  // Per open element with many children, and per kind of SameNameIndex sibling, the last
+  // index given to each name.
+  using TSameNames = std::array<std::unordered_map<std::u16string_view, int>, 3>;
+  std::unordered_map<const TLaXmlElement*, TSameNames> SameNames_;
   std::unique_ptr<TLaXmlElement> Pending_;
   TLaXmlElement* Parent_ = nullptr;
   std::u16string ReadingFile_;

@@ -59,7 +59,7 @@ void AppendStartTag(std::u16string& Out, const TLaXmlElement& Element) {
     Out += u' ';
     Out += a->Name;
     Out += u"=\"";
-    AppendEscaped(Out, a->LeadingSpace + a->Value + a->TrailingSpace);
+    AppendEscaped(Out, a->LeadingSpace() + a->Value + a->TrailingSpace());
     Out += u'"';
   }
   Out += u'>';

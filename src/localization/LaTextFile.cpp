@@ -329,6 +329,12 @@ void TLaTextFile::NoteBreak(uint32_t Unit) {
   if (Unit == kLF) LineBreaks_.Include(lbLF);
 }
 
+void TLaTextFile::NoteBreaks(const uint8_t* Begin, const uint8_t* End) {
+  const auto size = static_cast<size_t>(End - Begin);
+  if (!LineBreaks_.Contains(lbCR) && std::memchr(Begin, kCR, size)) LineBreaks_.Include(lbCR);
+  if (!LineBreaks_.Contains(lbLF) && std::memchr(Begin, kLF, size)) LineBreaks_.Include(lbLF);
+}
+
 std::u16string TLaTextFile::Decode(const std::string& Bytes, const std::u16string& Units) const {
   switch (Encoding_) {
     case teUtf8:
@@ -364,6 +370,24 @@ std::u16string TLaTextFile::ReadLine(char16_t Delimiter) {
       bytes.append(reinterpret_cast<const char*>(begin), p - begin);
       BufferPos_ += static_cast<int>(p - begin);
       if (p == end) continue;
+    }
+    if (!wide && Delimiter != 0) {
+      // Fast path for 8-bit input: take the run up to the next delimiter at once (the
+      // first unit is taken whatever it is).
+      if (!Available(1)) break;
+      const uint8_t* begin = Buffer_.data() + BufferPos_;
+      const uint8_t* end = Buffer_.data() + BufferLen_;
+      const uint8_t* from = any ? begin : begin + 1;
+      const void* found = Delimiter <= 0xFF
+                              ? std::memchr(from, Delimiter, static_cast<size_t>(end - from))
+                              : nullptr;
+      const uint8_t* p = found ? static_cast<const uint8_t*>(found) : end;
+      NoteBreaks(begin, p);
+      bytes.append(reinterpret_cast<const char*>(begin), p - begin);
+      BufferPos_ += static_cast<int>(p - begin);
+      any = true;
+      if (p == end) continue;
+      break;
     }
     if (!PeekUnit(unit)) break;
     if (Delimiter != 0) {

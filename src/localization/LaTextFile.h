@@ -107,6 +107,8 @@ class TLaTextFile : public TObject {
   void SkipUnit();
   int CharLength(int Offset) const;
   void NoteBreak(uint32_t Unit);
+  // NoteBreak for every line break among the bytes from Begin to End.
+  void NoteBreaks(const uint8_t* Begin, const uint8_t* End);
   std::u16string Decode(const std::string& Bytes, const std::u16string& Units) const;
   void WriteBytes(const void* Data, size_t Count);
   void FlushOutput();
@@ -127,7 +129,8 @@ class TLaTextFile : public TObject {
   bool KeepLineBreaks_ = false;
   TLaLineBreaks LineBreaks_;
 
-  static constexpr int kBufferSize = 256;
+  // Large enough that reading a big file is not a system call per line.
+  static constexpr int kBufferSize = 16 * 1024;
   // kBufferSize bytes; grows when PeekChar looks further ahead than it holds.
   std::vector<uint8_t> Buffer_ = std::vector<uint8_t>(kBufferSize);
   int BufferPos_ = 0;

@@ -220,6 +220,20 @@ TEST(LaObject, ChangedNotifiesTheSender) {
   EXPECT_EQ(senders, (std::vector<TLaObject*>{&object, &object}));
 }
 
+TEST(LaObject, OnChangeCopiesAndClearsLikeAFunction) {
+  TObjTestNamed a, b;
+  int calls = 0;
+  a.OnChange = [&](TLaObject*) { ++calls; };
+  b.OnChange = a.OnChange;
+  a.OnChange = nullptr;
+  a.Changed();
+  b.Changed();
+  EXPECT_EQ(calls, 1);
+  b.OnChange = std::function<void(TLaObject*)>();
+  EXPECT_FALSE(b.OnChange);
+  EXPECT_THROW(b.OnChange(&b), std::bad_function_call);
+}
+
 TEST(LaObject, CompareWithAKeyOrAnotherObject) {
   TObjTestNamed entry;
   entry.Name = u"Beta";

@@ -70,12 +70,12 @@ TEST(XmlElementTest, DuplicateAttributeRaisesAndLeavesTheListAlone) {
 
 TEST(XmlElementTest, AValueTurnsAnEmptyElementIntoAnElement) {
   TLaXmlElement e(u"e", ntEmptyElement);
-  e.TagSpace = u" ";
+  e.SetTagSpace(u" ");
   e.ChangeValue(u"");
   EXPECT_EQ(e.NodeType, ntEmptyElement);
   e.ChangeValue(u"text");
   EXPECT_EQ(e.NodeType, ntElement);
-  EXPECT_EQ(e.TagSpace, u"");
+  EXPECT_EQ(e.TagSpace(), u"");
 }
 
 TEST(XmlElementTest, TypedAttributeValues) {
@@ -130,11 +130,11 @@ TEST(XmlElementTest, AttributeMarkup) {
   TLaXmlAttributes spaced;
   spaced.SetValue(u"v", u"x");
   TLaXmlAttribute& v = *spaced.Items(0);
-  v.LeadingSpace = u"  ";
-  v.TrailingSpace = u" ";
-  v.SpaceBeforeEqual = u" ";
-  v.SpaceAfterEqual = u"\t";
-  v.SpaceAfter = u"\n";
+  v.SetLeadingSpace(u"  ");
+  v.SetTrailingSpace(u" ");
+  v.SetSpaceBeforeEqual(u" ");
+  v.SetSpaceAfterEqual(u"\t");
+  v.SetSpaceAfter(u"\n");
   EXPECT_EQ(spaced.GetXml(u"\t", {xoPreserveWhiteSpace}, kAllXmlEntityKinds, crNone, entities),
             u"\tv =\t\"  x \"\n");
   EXPECT_EQ(spaced.GetXml(u"", {}, kAllXmlEntityKinds, crNone, entities), u" v=\"x\"");
@@ -144,7 +144,7 @@ TEST(XmlElementTest, AttributeMarkup) {
 TEST(XmlElementTest, AssignCopiesTheSubtree) {
   TLaXmlElement source(u"r");
   source.Attributes.SetValue(u"a", u"1");
-  source.TagSpace = u" ";
+  source.SetTagSpace(u" ");
   TLaXmlElement* child = source.AddChild(Element(u"c"));
   child->Value = u"v";
   child->AddChild(Element(u"g", ntEmptyElement));
@@ -152,7 +152,7 @@ TEST(XmlElementTest, AssignCopiesTheSubtree) {
   copy.Assign(&source);
   ASSERT_EQ(copy.ChildCount(), 1);
   EXPECT_EQ(copy.Name, u"r");
-  EXPECT_EQ(copy.TagSpace, u" ");
+  EXPECT_EQ(copy.TagSpace(), u" ");
   EXPECT_EQ(copy.Attributes.GetValue(u"a"), u"1");
   EXPECT_EQ(copy.Attributes.Items(0)->Parent, &copy);
   EXPECT_NE(copy.Children(0), child);
@@ -170,13 +170,35 @@ TEST(XmlElementTest, AttributeEqualityCoversFormAndSpacing) {
   b.QuoteChar = 1;
   EXPECT_FALSE(a.Equals(&b));
   b.QuoteChar = 0;
-  b.SpaceAfter = u" ";
+  b.SetSpaceAfter(u" ");
   EXPECT_FALSE(a.Equals(&b));
-  b.SpaceAfter.clear();
+  b.SetSpaceAfter(u"");
   b.CharForms[scAmp].Include(csNamed);
   EXPECT_FALSE(a.Equals(&b));
   TLaXmlElement e;
   EXPECT_FALSE(a.Equals(&e));
+}
+
+TEST(XmlElementTest, SpacesKeepAnyWhitespaceBesideOtherSpaces) {
+  // Line breaks with blanks or tabs, and runs of every other shape.
+  const std::u16string texts[] = {u"",     u" ",      u"\r\n    ", u"\t\t",
+                                  u"\r",   u" \n",    u"\u00A0",   std::u16string(600, u' '),
+                                  u"\n\n", u"\n\t \t"};
+  for (const std::u16string& text : texts) {
+    TLaXmlAttribute a;
+    a.SetSpaceAfter(u"\n  ");
+    a.SetLeadingSpace(text);
+    a.SetSpaceBeforeEqual(u" ");
+    EXPECT_EQ(a.LeadingSpace(), text);
+    EXPECT_EQ(a.SpaceAfter(), u"\n  ");
+    EXPECT_EQ(a.SpaceBeforeEqual(), u" ");
+    EXPECT_EQ(a.TrailingSpace(), u"");
+    TLaXmlAttribute copy;
+    copy.Assign(&a);
+    EXPECT_TRUE(copy.Equals(&a));
+    a.SetLeadingSpace(u"");
+    EXPECT_EQ(copy.Equals(&a), text.empty());
+  }
 }
 
 TEST(XmlElementTest, AVeryDeepTreeIsFreedWithoutRecursion) {

@@ -113,8 +113,8 @@ TEST(XmlFileTest, CollapsingTextAndWhitespaceIntoElements) {
   EXPECT_EQ(r->Children(0)->ChildCount(), 0);
   const TLaXmlElement* w = r->Children(1);
   EXPECT_EQ(w->Value, u"word");
-  EXPECT_EQ(w->LeadingSpace, u" ");
-  EXPECT_EQ(w->TrailingSpace, u" ");
+  EXPECT_EQ(w->LeadingSpace(), u" ");
+  EXPECT_EQ(w->TrailingSpace(), u" ");
   EXPECT_EQ(r->Children(2)->NodeType, ntElement);
   EXPECT_EQ(r->Children(2)->Value, u"");
   EXPECT_EQ(r->Children(3)->ChildCount(), 3);
@@ -142,21 +142,21 @@ TEST(XmlFileTest, AttributesKeepQuoteSpacingAndForms) {
   const TLaXmlAttribute& a = *xml.Root()->Attributes.Items(0);
   EXPECT_EQ(a.QuoteChar, 1);
   EXPECT_EQ(a.Value, u"x & \"y\"");
-  EXPECT_EQ(a.SpaceBeforeEqual, u" ");
-  EXPECT_EQ(a.SpaceAfterEqual, u" ");
-  EXPECT_EQ(a.SpaceAfter, u"  ");
+  EXPECT_EQ(a.SpaceBeforeEqual(), u" ");
+  EXPECT_EQ(a.SpaceAfterEqual(), u" ");
+  EXPECT_EQ(a.SpaceAfter(), u"  ");
   EXPECT_TRUE(a.CharForms[scAmp].Contains(csNamed));
   EXPECT_TRUE(a.CharForms[scQuot].Contains(csPlain));
   EXPECT_TRUE(a.CharForms[scApos].Contains(csNamed));
   const TLaXmlAttribute& b = *xml.Root()->Attributes.Items(1);
   EXPECT_EQ(b.Value, u"two");
-  EXPECT_EQ(b.LeadingSpace, u"");
+  EXPECT_EQ(b.LeadingSpace(), u"");
 
   TLaXmlFile preserved;
   preserved.Options.Include(xoPreserveWhiteSpace);
   Read(preserved, "<r b=\"  two  \"/>");
-  EXPECT_EQ(preserved.Root()->Attributes.Items(0)->LeadingSpace, u"  ");
-  EXPECT_EQ(preserved.Root()->Attributes.Items(0)->TrailingSpace, u"  ");
+  EXPECT_EQ(preserved.Root()->Attributes.Items(0)->LeadingSpace(), u"  ");
+  EXPECT_EQ(preserved.Root()->Attributes.Items(0)->TrailingSpace(), u"  ");
 }
 
 TEST_F(XmlFileDirTest, IndentedFormWithoutPreservedWhitespace) {
@@ -261,6 +261,23 @@ TEST(XmlFileTest, EveryNodeKind) {
   EXPECT_EQ(r->Children(4)->Value, u"\U0001F600");
 }
 
+TEST(XmlFileTest, SameNameIndexOfManySiblings) {
+  // Both element kinds, text and CDATA, past the first few dozen children too: the
+  // reader's indexes are those InsertChild gives.
+  const std::string doc = "<r>" + Repeat("<a/>t<a></a><![CDATA[c]]><!--n--><b/>", 50) + "</r>";
+  TLaXmlFile xml;
+  Read(xml, doc);
+  const TLaXmlElement& r = *xml.Root();
+  ASSERT_EQ(r.ChildCount(), 300);
+  TLaXmlElement inserted(u"r");
+  for (int i = 0; i < r.ChildCount(); ++i) {
+    const TLaXmlElement& child = *r.Children(i);
+    inserted.InsertChild(std::make_unique<TLaXmlElement>(child.Name, child.NodeType));
+    ASSERT_EQ(child.SameNameIndex, inserted.Children(i)->SameNameIndex) << i;
+  }
+  EXPECT_EQ(r.Children(296)->SameNameIndex, 99);
+}
+
 TEST(XmlFileTest, EntityBombsRaise) {
   std::string laughs = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
   for (int i = 1; i <= 9; ++i)
@@ -309,6 +326,8 @@ TEST(XmlFileTest, ElementByElementReading) {
   } cases[] = {
       {u"", u"", u"r a b c d e "},
       {u"a", u"", u"r a c d e "},
+      // Skipped content may open with text, not only with markup.
+      {u"c", u"", u"r a b c e "},
       {u"", u"c", u"r a b c "},
   };
   for (const TCase& c : cases) {

@@ -83,16 +83,16 @@ TEST_F(TextFileTest, EveryLineBreakFormEndsOneLine) {
 }
 
 TEST_F(TextFileTest, LinesLongerThanTheBufferComeWhole) {
-  const std::string line(1000, 'x');
+  const std::string line(40000, 'x');
   TLaTextFile file;
   file.SetEncoding(teUtf8);
-  // A multi-byte character straddles every 256-byte boundary of the second line.
+  // A multi-byte character straddles every 16 KB boundary of the second line.
   std::string accented;
-  for (int i = 0; i < 300; ++i) accented += "\xC3\xA4";
+  for (int i = 0; i < 20000; ++i) accented += "\xC3\xA4";
   const L lines = Lines(file, line + "\n" + accented);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], std::u16string(1000, u'x'));
-  EXPECT_EQ(lines[1], std::u16string(300, u'\u00E4'));
+  EXPECT_EQ(lines[0], std::u16string(40000, u'x'));
+  EXPECT_EQ(lines[1], std::u16string(20000, u'\u00E4'));
 }
 
 TEST_F(TextFileTest, DelimiterSplitsBeforeEachDelimiter) {
