@@ -1,8 +1,8 @@
 // Web addresses as the HTTP client and the proxy settings take them:
 //   scheme "://" [user [":" password] "@"] host [":" port] [path ["?" query]] ["#" fragment]
 // The host is a name, an IPv4 literal or an IPv6 literal in brackets. Everything is
-// 7-bit text; percent escapes are kept as they are, other bytes outside the printable
-// ASCII range are escaped in the request target.
+// printable 7-bit text; percent escapes are kept as they are. The client escapes spaces and
+// other bytes before it parses an address a person or a server gave.
 #pragma once
 
 #include <array>
