@@ -48,6 +48,19 @@ std::u16string SatelliteFileName(std::u16string_view FileName, std::u16string_vi
 std::u16string TranslateDatePicture(std::u16string_view Picture, int CalendarType,
                                     uint16_t SystemPrimaryLanguage);
 
+// What the loader checks in a module image before it maps it as data: every header, the
+// section table and the resource directory lie inside the bytes (a truncated file fails).
+struct TModuleImageInfo {
+  bool Valid = false;
+  bool Is64 = false;
+  uint32_t EntryPoint = 0;
+  bool HasCode = false;  // a section holds or may run code
+  uint32_t ImportSize = 0;
+  uint32_t ResourceSize = 0;
+  int SectionCount = 0;
+};
+TModuleImageInfo InspectModuleImage(const uint8_t* Data, size_t Size);
+
 // Switch flags of SetNewLanguage.
 enum : uint8_t {
   lfNoThreadLocale = 1,
