@@ -10,11 +10,11 @@ if(VX_SANITIZE AND NOT WIN32)
 endif()
 include(GoogleTest)
 
-# vx_test(name SOURCES ... DEPS ... [WIN32_SOURCES ...] [RESOURCES ...])
+# vx_test(name SOURCES ... DEPS ... [WIN32_SOURCES ...] [RESOURCES ...] [ENVIRONMENT VAR=value...])
 # One GoogleTest program; every test case becomes a CTest test. Cross-built programs are
 # listed and run through the Wine wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
 function(vx_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;WIN32_SOURCES;DEPS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;WIN32_SOURCES;DEPS;RESOURCES;ENVIRONMENT" ${ARGN})
   set(srcs ${ARG_SOURCES})
   if(WIN32)
     list(APPEND srcs ${ARG_WIN32_SOURCES} ${ARG_RESOURCES})
@@ -30,5 +30,5 @@ function(vx_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${timeout}
-    PROPERTIES TIMEOUT 120 LABELS ${name})
+    PROPERTIES TIMEOUT 120 LABELS ${name} ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()

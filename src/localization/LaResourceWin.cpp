@@ -377,8 +377,8 @@ bool IsDirectoryWritable(std::u16string_view Directory) {
   if (GetTempFileNameW(AsWide(dir), L"vxc", 0, name) == 0) return false;
   bool ok = false;
   {
-    THandle file(CreateFileW(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    THandle file(CreateFileW(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr));
     static const char line[] = "Vexilon\r\n";
     DWORD put = 0;
     ok = file && WriteFile(file.Get(), line, sizeof line - 1, &put, nullptr) &&
@@ -614,8 +614,8 @@ uint16_t GetFormResourceLanguage() {
     } else if (!languages.empty()) {
       using TGetUILanguage = LANGID(WINAPI*)();
       uint16_t ui = 0;
-      if (FARPROC proc = GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                        "GetUserDefaultUILanguage")) {
+      if (FARPROC proc =
+              GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetUserDefaultUILanguage")) {
         TGetUILanguage getUILanguage;
         std::memcpy(&getUILanguage, &proc, sizeof proc);
         ui = getUILanguage();
@@ -637,8 +637,7 @@ std::u16string GetCurrentLanguage() {
 
 std::u16string GetPreviousLanguage() {
   const TManager& m = Manager();
-  return !m.PreviousCode.empty() ? m.PreviousCode
-                                 : LocaleToLanguageCode(GetFormResourceLanguage());
+  return !m.PreviousCode.empty() ? m.PreviousCode : LocaleToLanguageCode(GetFormResourceLanguage());
 }
 
 bool IsCurrentLanguageRightToLeft() {
@@ -676,7 +675,8 @@ std::u16string GetLanguageDisplayName(std::u16string_view Code) {
   std::u16string name = locales.CodeToName(localeCode);
   const std::u16string& current = Manager().CurrentCode;
   if (!(Code == current || (current.empty() && Code == u"EN")))
-    name = Format(u"%s - %s", {name, GetLocaleLanguageName(locales.CodeToLangId(localeCode), true)});
+    name =
+        Format(u"%s - %s", {name, GetLocaleLanguageName(locales.CodeToLangId(localeCode), true)});
   return name;
 }
 
