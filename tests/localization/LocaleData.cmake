@@ -25,3 +25,19 @@ if(WIN32)
     DEPS vx_localization ENVIRONMENT LC_ALL=de_DE.UTF-8)
   add_dependencies(resource_start_tests resource_test_satellites)
 endif()
+
+# The string-table generator refuses incomplete or wrong translations (host tool, native).
+if(NOT CMAKE_CROSSCOMPILING)
+  set(strings ${CMAKE_CURRENT_SOURCE_DIR}/data/strings)
+  foreach(case IN ITEMS missing unknown arguments complete)
+    add_test(NAME vxstrings_translation_${case}
+      COMMAND vxstrings --satellite XX "0x07, 0x01" ${CMAKE_CURRENT_BINARY_DIR}/${case}.rc
+              ${strings}/en.txt --translations ${strings}/${case}.txt)
+  endforeach()
+  set_tests_properties(vxstrings_translation_missing PROPERTIES
+    PASS_REGULAR_EXPRESSION "SB has no XX translation")
+  set_tests_properties(vxstrings_translation_unknown PROPERTIES
+    PASS_REGULAR_EXPRESSION "SC is no string of the program")
+  set_tests_properties(vxstrings_translation_arguments PROPERTIES
+    PASS_REGULAR_EXPRESSION "SA reads other Format arguments than the English text")
+endif()
