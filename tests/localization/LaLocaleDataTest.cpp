@@ -7,6 +7,7 @@
 #include "localization/LaUtils.h"
 #include "res/LaStrings.h"
 #include "rtl/ResString.h"
+#include "rtl/SysUtils.h"
 
 namespace vx {
 namespace {
@@ -87,12 +88,11 @@ TEST(LaLocaleData, NotDefaultRows) {
   std::set<std::u16string> notDefault;
   for (int i = 0; i < LocaleDatas().Count(); ++i) {
     const TLaLocaleData& r = Row(i);
-    if (!r.IsDefault) notDefault.insert(r.WindowsCode + u"/" + std::u16string(1, u'0' + r.Script));
+    if (!r.IsDefault) notDefault.insert(r.WindowsCode + u"/" + IntToStr(r.Script));
   }
   EXPECT_EQ(notDefault, (std::set<std::u16string>{u"CHT/7", u"ZHH/7", u"ZHM/7", u"SRM/1", u"SRL/1",
                                                   u"SRS/1", u"SRP/1", u"BSC/3", u"AZE/3", u"UZB/3",
-                                                  u"MNG/" + std::u16string(1, u'0' + 22),
-                                                  u"IUK/" + std::u16string(1, u'0' + 19)}));
+                                                  u"MNG/22", u"IUK/19"}));
 }
 
 // Every row is reachable from its Windows code and names itself; the first of two rows
@@ -114,57 +114,62 @@ TEST(LaLocaleData, EveryRowRoundTrips) {
   EXPECT_EQ(checked, 207);  // 213 less gd, as, eo and three second rows
 }
 
-TEST(LaLocaleData, WindowsCodeToCode) {
-  const struct {
-    const char16_t* In;
-    const char16_t* Out;
-  } cases[] = {
-      {u"DEU", u"de-DE"},
-      {u"deu", u"de-DE"},
-      {u"DE", u"de"},
-      {u"AZE", u"az-AZ"},
-      {u"SR", u"sr"},
-      {u"ZH", u"zh"},
-      {u"SRM", u"sr-RS.lat"},
-      {u"CHT", u"zh-TW"},
-      {u"CHS", u"zh-CN"},
-      {u"ESP", u"es-ES_tradnl"},
-      {u"EO?", u"eo"},
-      {u"EO", u"eo"},
-      {u"MNG", u"mn-CN"},
-      {u"BSC", u"bs-BA.cyr"},
-      {u"XYZ", u""},
-      // Rows without a Windows code must not answer the empty code.
-      {u"", u""},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(LocaleDatas().WindowsCodeToCode(c.In), c.Out)
+struct TCodeCase {
+  const char16_t* In;
+  const char16_t* Out;
+};
+
+// Each case's input through Convert gives its output.
+template <class F>
+void ExpectConversions(std::initializer_list<TCodeCase> Cases, F Convert) {
+  for (const TCodeCase& c : Cases)
+    EXPECT_EQ(Convert(c.In), c.Out)
         << std::string(c.In, c.In + std::char_traits<char16_t>::length(c.In));
 }
 
+TEST(LaLocaleData, WindowsCodeToCode) {
+  ExpectConversions(
+      {
+          {u"DEU", u"de-DE"},
+          {u"deu", u"de-DE"},
+          {u"DE", u"de"},
+          {u"AZE", u"az-AZ"},
+          {u"SR", u"sr"},
+          {u"ZH", u"zh"},
+          {u"SRM", u"sr-RS.lat"},
+          {u"CHT", u"zh-TW"},
+          {u"CHS", u"zh-CN"},
+          {u"ESP", u"es-ES_tradnl"},
+          {u"EO?", u"eo"},
+          {u"EO", u"eo"},
+          {u"MNG", u"mn-CN"},
+          {u"BSC", u"bs-BA.cyr"},
+          {u"XYZ", u""},
+          // Rows without a Windows code must not answer the empty code.
+          {u"", u""},
+      },
+      [](const char16_t* code) { return LocaleDatas().WindowsCodeToCode(code); });
+}
+
 TEST(LaLocaleData, CodeToName) {
-  const struct {
-    const char16_t* In;
-    const char16_t* Out;
-  } cases[] = {
-      {u"de-DE", u"German (Germany)"},
-      {u"de", u"German"},
-      {u"zh.tra", u"Chinese, Traditional"},
-      {u"zh", u"Chinese, Simplified"},
-      {u"sr-RS.lat", u"Serbian, Latin (Serbia)"},
-      {u"sr-RS", u"Serbian, Cyrillic (Serbia)"},
-      {u"es-ES_tradnl", u"Spanish (Spain, Traditional Sort)"},
-      {u"es-es_TRADNL", u"Spanish (Spain, Traditional Sort)"},
-      {u"de-DE.xyz", u"German (Germany)"},  // no such script short name: as if none
-      {u"de-DE-1996", u"German (Germany) - 1996"},
-      {u"eo", u"Esperanto"},
-      {u"de-XX", u"fallback"},
-      {u"xx-XX", u"fallback"},
-      {u"", u"fallback"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(LocaleDatas().CodeToName(c.In, u"fallback"), c.Out)
-        << std::string(c.In, c.In + std::char_traits<char16_t>::length(c.In));
+  ExpectConversions(
+      {
+          {u"de-DE", u"German (Germany)"},
+          {u"de", u"German"},
+          {u"zh.tra", u"Chinese, Traditional"},
+          {u"zh", u"Chinese, Simplified"},
+          {u"sr-RS.lat", u"Serbian, Latin (Serbia)"},
+          {u"sr-RS", u"Serbian, Cyrillic (Serbia)"},
+          {u"es-ES_tradnl", u"Spanish (Spain, Traditional Sort)"},
+          {u"es-es_TRADNL", u"Spanish (Spain, Traditional Sort)"},
+          {u"de-DE.xyz", u"German (Germany)"},  // no such script short name: as if none
+          {u"de-DE-1996", u"German (Germany) - 1996"},
+          {u"eo", u"Esperanto"},
+          {u"de-XX", u"fallback"},
+          {u"xx-XX", u"fallback"},
+          {u"", u"fallback"},
+      },
+      [](const char16_t* code) { return LocaleDatas().CodeToName(code, u"fallback"); });
 }
 
 TEST(LaLocaleData, CodeToLangId) {
