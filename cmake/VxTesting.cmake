@@ -10,11 +10,13 @@ if(VX_SANITIZE AND NOT WIN32)
 endif()
 include(GoogleTest)
 
-# vx_test(name SOURCES ... DEPS ... [WIN32_SOURCES ...] [RESOURCES ...] [PROPERTIES ...])
+# vx_test(name SOURCES ... DEPS ... [WIN32_SOURCES ...] [RESOURCES ...] [PROPERTIES ...]
+#         [ENVIRONMENT VAR=value...])
 # One GoogleTest program; every test case becomes a CTest test. Cross-built programs are
 # listed and run through the Wine wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
 function(vx_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;WIN32_SOURCES;DEPS;RESOURCES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;WIN32_SOURCES;DEPS;RESOURCES;PROPERTIES;ENVIRONMENT"
+                        ${ARGN})
   set(srcs ${ARG_SOURCES})
   if(WIN32)
     list(APPEND srcs ${ARG_WIN32_SOURCES} ${ARG_RESOURCES})
@@ -30,5 +32,5 @@ function(vx_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${timeout}
-    PROPERTIES TIMEOUT 120 LABELS ${name} ${ARG_PROPERTIES})
+    PROPERTIES TIMEOUT 120 LABELS ${name} ENVIRONMENT "${ARG_ENVIRONMENT}" ${ARG_PROPERTIES})
 endfunction()

@@ -35,6 +35,10 @@ struct TFormatSettings {
                                               u"Thu", u"Fri", u"Sat"};
   std::array<std::u16string, 7> LongDayNames{u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
                                              u"Thursday", u"Friday", u"Saturday"};
+  // Era names and year offsets of an era calendar (Japanese, Taiwanese, Korean); slots
+  // without an era hold -1.
+  std::array<std::u16string, 7> EraNames{};
+  std::array<int, 7> EraYearOffsets{-1, -1, -1, -1, -1, -1, -1};
   // Two-digit years are read within this many years before now; 0 means "this century".
   int TwoDigitYearCenturyWindow = 50;
 };

@@ -51,6 +51,15 @@ std::unique_ptr<TStream> OpenModuleResource(HMODULE Module, const std::u16string
   return std::make_unique<TReadOnlyMemoryStream>(bytes, SizeofResource(Module, info));
 }
 
+std::span<const uint8_t> ModuleResourceBytes(HMODULE Module, const std::u16string& Type,
+                                             const std::u16string& Name) {
+  HRSRC info = Find(Module, Type, Name);
+  HGLOBAL data = info ? LoadResource(Module, info) : nullptr;
+  const void* bytes = data ? LockResource(data) : nullptr;
+  if (!bytes) return {};
+  return {static_cast<const uint8_t*>(bytes), SizeofResource(Module, info)};
+}
+
 std::vector<std::u16string> ModuleResourceNames(HMODULE Module, const std::u16string& Type) {
   std::vector<std::u16string> names;
   EnumResourceNamesW(Module, AsWide(Type), CollectName, reinterpret_cast<LONG_PTR>(&names));

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ bool HasModuleResource(HMODULE Module, const std::u16string& Type, const std::u1
 // EResNotFound "Resource %s not found".
 std::unique_ptr<TStream> OpenModuleResource(HMODULE Module, const std::u16string& Type,
                                             const std::u16string& Name);
+
+// The resource's bytes in place (valid while Module stays loaded); empty when it is missing.
+std::span<const uint8_t> ModuleResourceBytes(HMODULE Module, const std::u16string& Type,
+                                             const std::u16string& Name);
 
 // The names of every resource of Type in the order the system enumerates them; numeric
 // ids come as "#<id>".
