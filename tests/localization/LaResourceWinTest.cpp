@@ -148,6 +148,9 @@ TEST_F(LaResourceWin, PersonalFolderWhenTheDirectoryIsNotWritable) {
   LoadLanguageFile(u"");
   ReleaseLanguageFiles();
   EXPECT_FALSE(FileExists(base + u".DEU"));
+  // Wine links the personal folder to the home folder: leave nothing there (the folder
+  // stays when another test still uses it).
+  RemoveDirectoryW(AsWide(personal + u"\\Vexilon"));
 }
 
 TEST_F(LaResourceWin, AvailableLanguagesWithThreeAndTwoLetterFiles) {
