@@ -29,8 +29,14 @@ function(vx_test name)
   else()
     set(timeout 60)
   endif()
+  # An empty ENVIRONMENT value would vanish from the list and pair the following property
+  # names with the wrong values: add it only when there is one.
+  set(properties TIMEOUT 120 LABELS ${name})
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${timeout}
-    PROPERTIES TIMEOUT 120 LABELS ${name} ENVIRONMENT "${ARG_ENVIRONMENT}" ${ARG_PROPERTIES})
+    PROPERTIES ${properties} ${ARG_PROPERTIES})
 endfunction()
