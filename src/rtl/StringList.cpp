@@ -6,6 +6,17 @@ namespace vx {
 
 namespace {
 
+class TUpdateScope {
+ public:
+  explicit TUpdateScope(TStringList& List) : List_(List) { List.BeginUpdate(); }
+  ~TUpdateScope() { List_.EndUpdate(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+ private:
+  TStringList& List_;
+};
+
 [[noreturn]] void IndexError(int Index) {
   throw EStringListError(u"List index out of bounds (" + IntToStr(Index) + u")");
 }
@@ -37,12 +48,28 @@ void TStringList::Assign(const TPersistent* Source) {
 
 void TStringList::Assign(const TStringList& Source) {
   if (&Source == this) return;
+  TUpdateScope update(*this);
   Clear();
   NameValueSeparator_ = Source.NameValueSeparator_;
   AddStrings(Source);
 }
 
+void TStringList::EndUpdate() {
+  if (UpdateCount_ > 0 && --UpdateCount_ == 0 && ChangedInUpdate_) {
+    ChangedInUpdate_ = false;
+    if (OnChange) OnChange();
+  }
+}
+
+void TStringList::Changed() {
+  if (UpdateCount_ > 0)
+    ChangedInUpdate_ = true;
+  else if (OnChange)
+    OnChange();
+}
+
 void TStringList::AddStrings(const TStringList& Source) {
+  TUpdateScope update(*this);
   // Adding a list to itself must not see its own additions.
   const std::vector<TItem> copy = &Source == this ? Items_ : std::vector<TItem>();
   const std::vector<TItem>& items = &Source == this ? copy : Source.Items_;
@@ -58,6 +85,7 @@ void TStringList::SetStrings(int Index, std::u16string S) {
   CheckNotSorted();
   CheckIndex(Index);
   Items_[static_cast<size_t>(Index)].String = std::move(S);
+  Changed();
 }
 
 TObject* TStringList::Objects(int Index) const {
@@ -110,6 +138,7 @@ void TStringList::Delete(int Index) {
   TObject* object = Items_[static_cast<size_t>(Index)].Object;
   Items_.erase(Items_.begin() + Index);
   FreeObject(object);
+  Changed();
 }
 
 void TStringList::Clear() {
@@ -117,6 +146,7 @@ void TStringList::Clear() {
   std::vector<TItem> old;
   old.swap(Items_);
   for (TItem& item : old) FreeObject(item.Object);
+  if (!old.empty()) Changed();
 }
 
 void TStringList::Exchange(int Index1, int Index2) {
@@ -124,6 +154,7 @@ void TStringList::Exchange(int Index1, int Index2) {
   CheckIndex(Index1);
   CheckIndex(Index2);
   std::swap(Items_[static_cast<size_t>(Index1)], Items_[static_cast<size_t>(Index2)]);
+  Changed();
 }
 
 void TStringList::Move(int CurIndex, int NewIndex) {
@@ -134,6 +165,7 @@ void TStringList::Move(int CurIndex, int NewIndex) {
   TItem item = std::move(Items_[static_cast<size_t>(CurIndex)]);
   Items_.erase(Items_.begin() + CurIndex);
   Items_.insert(Items_.begin() + NewIndex, std::move(item));
+  Changed();
 }
 
 int TStringList::IndexOf(std::u16string_view S) const {
@@ -197,6 +229,7 @@ void TStringList::SortBy(const std::function<int(int, int)>& Compare) {
   sorted.reserve(Items_.size());
   for (int i : order) sorted.push_back(std::move(Items_[static_cast<size_t>(i)]));
   Items_.swap(sorted);
+  Changed();
 }
 
 std::u16string TStringList::Text() const {
@@ -209,6 +242,7 @@ std::u16string TStringList::Text() const {
 }
 
 void TStringList::SetText(std::u16string_view Value) {
+  TUpdateScope update(*this);
   Clear();
   size_t p = 0;
   while (p < Value.size()) {
@@ -241,6 +275,7 @@ std::u16string TStringList::CommaText() const {
 }
 
 void TStringList::SetCommaText(std::u16string_view Value) {
+  TUpdateScope update(*this);
   Clear();
   const size_t n = Value.size();
   size_t p = 0;
@@ -336,6 +371,7 @@ void TStringList::CheckNotSorted() const {
 
 void TStringList::InsertItem(int Index, std::u16string S, TObject* Object) {
   Items_.insert(Items_.begin() + Index, TItem{std::move(S), Object});
+  Changed();
 }
 
 void TStringList::FreeObject(TObject* Object) const {

@@ -37,6 +37,12 @@ class TStringList : public TPersistent {
 
   int Count() const { return static_cast<int>(Items_.size()); }
 
+  // Raised after every change of the strings or their order; while an update is open
+  // (BeginUpdate .. EndUpdate, nestable) once at the end, if anything changed.
+  std::function<void()> OnChange;
+  void BeginUpdate() { ++UpdateCount_; }
+  void EndUpdate();
+
   const std::u16string& Strings(int Index) const;
   void SetStrings(int Index, std::u16string S);
   TObject* Objects(int Index) const;
@@ -122,6 +128,9 @@ class TStringList : public TPersistent {
   void SortBy(const std::function<int(int, int)>& Compare);
 
   std::vector<TItem> Items_;
+  void Changed();
+  int UpdateCount_ = 0;
+  bool ChangedInUpdate_ = false;
   bool Sorted_ = false;
   TDuplicates Duplicates_ = dupIgnore;
   bool CaseSensitive_ = false;

@@ -1,5 +1,7 @@
 #include "ui/Button.h"
 
+#include "ui/Form.h"
+
 namespace vx {
 
 VX_CLASS_INFO(TButton,
@@ -12,8 +14,17 @@ VX_CLASS_INFO(TButton,
                   prop::Event<&TButton::OnClick>(u"OnClick", kTypeNotifyEvent),
               });
 
+void TButton::SetDefault(bool Value) {
+  if (Value == Default_) return;
+  Default_ = Value;
+  Changed(ccState);
+}
+
 void TButton::Click() {
-  if (Enabled() && OnClick) OnClick(this);
+  if (!Enabled()) return;
+  if (ModalResult_ != 0)
+    if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(ModalResult_);
+  if (OnClick) OnClick(this);
 }
 
 }  // namespace vx

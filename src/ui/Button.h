@@ -16,13 +16,14 @@ class TButton : public TWinControl {
   TButton() { SetTabStop(true); }
 
   bool Default() const { return Default_; }
-  void SetDefault(bool Value) { Default_ = Value; }
+  void SetDefault(bool Value);
   bool Cancel() const { return Cancel_; }
   void SetCancel(bool Value) { Cancel_ = Value; }
   int ModalResult() const { return ModalResult_; }
   void SetModalResult(int Value) { ModalResult_ = Value; }
 
-  // What a user's click does: raises OnClick while the button is enabled.
+  // What a user's click does, while the button is enabled: a button with a modal result
+  // sets its form's, then OnClick is raised.
   void Click();
   TNotifyEvent OnClick;
 

@@ -12,6 +12,7 @@ VX_CLASS_INFO(TCheckBox,
 void TCheckBox::SetChecked(bool Value) {
   if (Value == Checked_) return;
   Checked_ = Value;
+  Changed(ccState);
   // Not while the form stream sets the initial state: no handler expects that.
   if (OnClick && !ComponentState().Contains(csLoading)) OnClick(this);
 }

@@ -12,9 +12,15 @@ class TEdit : public TWinControl {
   TEdit() { SetTabStop(true); }
 
   bool ReadOnly() const { return ReadOnly_; }
-  void SetReadOnly(bool Value) { ReadOnly_ = Value; }
+  void SetReadOnly(bool Value) {
+    ReadOnly_ = Value;
+    Changed(ccStyle);
+  }
   int MaxLength() const { return MaxLength_; }
-  void SetMaxLength(int Value) { MaxLength_ = Value; }
+  void SetMaxLength(int Value) {
+    MaxLength_ = Value;
+    Changed(ccStyle);
+  }
   // Sets the text as the user's typing would: raises OnChange when it differs.
   void Change(std::u16string Value);
 

@@ -3,9 +3,32 @@
 // while it exists.
 #pragma once
 
+#include <functional>
+
 #include "ui/Control.h"
 
 namespace vx {
+
+// The results a modal form ends with: the system's IDOK..IDNO.
+enum : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7
+};
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TFormNotifyEvent = std::function<void(TObject* Sender)>;
+extern const TTypeInfo kTypeCloseEvent;
+extern const TTypeInfo kTypeCloseQueryEvent;
+
+class TButton;
 
 enum TPosition {
   poDesigned,
@@ -36,11 +59,57 @@ class TCustomForm : public TWinControl {
   void SetClientWidth(int Value) { ClientWidth_ = Value; }
   int ClientHeight() const { return ClientHeight_; }
   void SetClientHeight(int Value) { ClientHeight_ = Value; }
-  // The control with the keyboard focus (not owned).
+  // The control with the keyboard focus (not owned). Setting it focuses it when the form
+  // is showing.
   TWinControl* ActiveControl() const { return ActiveControl_; }
   void SetActiveControl(TWinControl* Value);
+  // What the window's keyboard focus did: keeps ActiveControl in step (the peer calls it).
+  void FocusChanged(TWinControl* Control);
+
+  // The button that Enter presses (Default) and the one Escape presses (Cancel): the
+  // first such button that is visible and enabled, all levels, or nullptr.
+  TButton* DefaultButton() const;
+  TButton* CancelButton() const;
+
+  int ModalResult() const { return ModalResult_; }
+  void SetModalResult(int Value) { ModalResult_ = Value; }
+  bool Modal() const { return Modal_; }
+
+  // Shows the form and runs a modal loop until ModalResult is set and the close is
+  // allowed; returns ModalResult. Needs a window system.
+  int ShowModal();
+  void Show();
+  void Hide() { SetVisible(false); }
+  // A modal form ends with mrCancel; another form is closed when CloseQuery allows it and
+  // OnClose does not answer caNone (the main form ends the application).
+  void Close();
+  // Asks OnCloseQuery; true when the form may close.
+  virtual bool CloseQuery();
+  // OnClose with the given action; returns the action the handler left.
+  TCloseAction DoClose(TCloseAction Action);
+  // The end of a modal loop once ModalResult is set: CloseQuery, then OnClose; a refused
+  // close clears ModalResult and the loop goes on. True when the form closes.
+  bool CloseModal();
+  // Makes sure the window system is ready before the first window is made.
+  void HandleNeeded() override;
+  // OnShow is raised as the form becomes visible.
+  void SetVisible(bool Value) override;
+
+  TFormNotifyEvent OnCreate;
+  TFormNotifyEvent OnDestroy;
+  TFormNotifyEvent OnShow;
+  TFormNotifyEvent OnHide;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+  // After the form stream has been read (CreateForm): raises OnCreate.
+  virtual void DoCreate();
+  virtual void DoShow();
 
   void Notification(TComponent* Component, TOperation Operation) override;
+
+ protected:
+  friend class TFormModalScope;
 
  private:
   TPosition Position_ = poDesigned;
@@ -48,7 +117,40 @@ class TCustomForm : public TWinControl {
   int ClientWidth_ = 0;
   int ClientHeight_ = 0;
   TWinControl* ActiveControl_ = nullptr;
+  int ModalResult_ = mrNone;
+  bool Modal_ = false;
 };
+
+// Marks a form modal while its loop runs (the peer's modal loop holds one).
+class TFormModalScope {
+ public:
+  explicit TFormModalScope(TCustomForm& Form) : Form_(Form), Was_(Form.Modal_) {
+    Form.Modal_ = true;
+  }
+  ~TFormModalScope() { Form_.Modal_ = Was_; }
+  TFormModalScope(const TFormModalScope&) = delete;
+  TFormModalScope& operator=(const TFormModalScope&) = delete;
+
+ private:
+  TCustomForm& Form_;
+  bool Was_;
+};
+
+// The form a control sits on, or nullptr.
+TCustomForm* GetParentForm(const TControl* Control);
+
+// Creates a form of class T from its form stream (the streams of its class chain): the
+// components it names, their values, their events; then OnCreate. The caller owns it.
+template <class T, class... A>
+std::unique_ptr<T> CreateForm(A&&... Args);
+void LoadForm(TCustomForm& Form);
+
+template <class T, class... A>
+std::unique_ptr<T> CreateForm(A&&... Args) {
+  auto form = std::make_unique<T>(std::forward<A>(Args)...);
+  LoadForm(*form);
+  return form;
+}
 
 class TForm : public TCustomForm {
   VX_COMPONENT(TForm, TCustomForm)

@@ -25,12 +25,19 @@ VX_CLASS_INFO(TComboBox,
 
 TCustomListControl::TCustomListControl() : Items_(std::make_unique<TStringList>()) {
   SetTabStop(true);
+  Items_->OnChange = [this] {
+    if (ItemIndex_ >= Items_->Count()) ItemIndex_ = -1;
+    Changed(ccItems);
+  };
 }
 
 TCustomListControl::~TCustomListControl() = default;
 
 void TCustomListControl::SetItemIndex(int Value) {
-  ItemIndex_ = Value >= 0 && Value < Items_->Count() ? Value : -1;
+  Value = Value >= 0 && Value < Items_->Count() ? Value : -1;
+  if (Value == ItemIndex_) return;
+  ItemIndex_ = Value;
+  Changed(ccState);
 }
 
 }  // namespace vx

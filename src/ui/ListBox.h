@@ -33,7 +33,10 @@ class TListBox : public TCustomListControl {
 
  public:
   bool Sorted() const { return Items()->Sorted(); }
-  void SetSorted(bool Value) { Items()->SetSorted(Value); }
+  void SetSorted(bool Value) {
+    Items()->SetSorted(Value);
+    Changed(ccItems);
+  }
 };
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
@@ -44,7 +47,10 @@ class TComboBox : public TCustomListControl {
 
  public:
   TComboBoxStyle Style() const { return Style_; }
-  void SetStyle(TComboBoxStyle Value) { Style_ = Value; }
+  void SetStyle(TComboBoxStyle Value) {
+    Style_ = Value;
+    Changed(ccStyle);
+  }
 
  private:
   TComboBoxStyle Style_ = csDropDown;

@@ -32,7 +32,16 @@ void TTabSheet::SetParent(TWinControl* Value) {
   if (auto* pc = dynamic_cast<TPageControl*>(Value)) {
     PageControl_ = pc;
     pc->Pages_.push_back(this);
+    SetVisibleQuietly(false);
+    SetBounds(0, 0, pc->Width(), pc->Height());
+    pc->Changed(ccItems);
   }
+}
+
+void TTabSheet::SetTabVisible(bool Value) {
+  if (Value == TabVisible_) return;
+  TabVisible_ = Value;
+  if (PageControl_) PageControl_->Changed(ccItems);
 }
 
 int TTabSheet::PageIndex() const {
@@ -57,7 +66,13 @@ void TPageControl::SetActivePageIndex(int Value) {
 void TPageControl::SetActivePage(TTabSheet* Value) {
   if (Value && Value->PageControl() != this) return;
   ActivePage_ = Value;
-  for (TTabSheet* page : Pages_) page->SetVisible(page == Value);
+  for (TTabSheet* page : Pages_) page->SetVisibleQuietly(page == Value);
+  Changed(ccState);
+}
+
+void TPageControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  for (TTabSheet* page : Pages_) page->SetBounds(0, 0, AWidth, AHeight);
 }
 
 }  // namespace vx

@@ -22,7 +22,7 @@ class TTabSheet : public TWinControl {
   void SetParent(TWinControl* Value) override;
   int PageIndex() const;
   bool TabVisible() const { return TabVisible_; }
-  void SetTabVisible(bool Value) { TabVisible_ = Value; }
+  void SetTabVisible(bool Value);
 
  private:
   friend class TPageControl;
@@ -43,7 +43,10 @@ class TPageControl : public TWinControl {
   int ActivePageIndex() const;
   void SetActivePageIndex(int Value);
   TTabSheet* ActivePage() const { return ActivePage_; }
+  // Shows that page and hides the others in one step.
   void SetActivePage(TTabSheet* Value);
+  // The pages fill the control.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   TNotifyEvent OnChange;
 

@@ -13,6 +13,16 @@ void TScreen::RemoveDataModule(TDataModule* Module) {
                      DataModules_.end());
 }
 
+void TScreen::SetCursor(TCursor Value) {
+  if (Value == Cursor_) return;
+  Cursor_ = Value;
+  if (OnCursorChange) OnCursorChange(Value);
+}
+
+int DialogSpacing() {
+  return Screen().PixelsPerInch() * 8 / 96;
+}
+
 TScreen& Screen() {
   static TScreen screen;
   return screen;

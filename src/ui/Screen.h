@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
+
+#include "ui/Graphics.h"
 
 namespace vx {
 
@@ -17,6 +20,18 @@ class TScreen {
   int DataModuleCount() const { return static_cast<int>(DataModules_.size()); }
   TDataModule* DataModules(int Index) const { return DataModules_.at(static_cast<size_t>(Index)); }
 
+  // Dots per inch of the screen the program started on (96 until the window system says
+  // otherwise). Form positions and sizes are authored at 96 and scaled by this.
+  int PixelsPerInch() const { return PixelsPerInch_; }
+  void SetPixelsPerInch(int Value) { PixelsPerInch_ = Value; }
+
+  // The cursor shown over every window of the program; crDefault lets each control show
+  // its own. Use TBusyCursor for the hourglass.
+  TCursor Cursor() const { return Cursor_; }
+  void SetCursor(TCursor Value);
+  // Set by the window system to show a cursor change at once.
+  std::function<void(TCursor)> OnCursorChange;
+
   // Called by the forms and data modules themselves.
   void AddForm(TCustomForm* Form) { Forms_.push_back(Form); }
   void RemoveForm(TCustomForm* Form);
@@ -26,9 +41,27 @@ class TScreen {
  private:
   std::vector<TCustomForm*> Forms_;
   std::vector<TDataModule*> DataModules_;
+  int PixelsPerInch_ = 96;
+  TCursor Cursor_ = crDefault;
 };
 
 // The process-wide screen (user-interface thread only).
 TScreen& Screen();
+
+// 8 pixels at 96 DPI, scaled to the screen: the spacing of dialog layouts made at run time.
+int DialogSpacing();
+
+// Shows the hourglass while it lives and puts back the cursor it found, so that nested
+// busy scopes end with the cursor of the outermost one.
+class TBusyCursor {
+ public:
+  TBusyCursor() : Saved_(Screen().Cursor()) { Screen().SetCursor(crHourGlass); }
+  ~TBusyCursor() { Screen().SetCursor(Saved_); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  TCursor Saved_;
+};
 
 }  // namespace vx

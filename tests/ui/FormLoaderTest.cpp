@@ -82,6 +82,10 @@ TEST_F(FormLoaderTest, WizardIsWiredAndRestartsOnItsFirstPage) {
   EXPECT_EQ(form.Text(), u"Sample - Welcome");
   EXPECT_FALSE(back.Enabled());
   EXPECT_TRUE(next.Default());
+  // A form is hidden until it is shown: its page is not showing, so the focus is left alone.
+  EXPECT_EQ(form.ActiveControl(), nullptr);
+  form.SetVisible(true);
+  wizard.Restart();
   EXPECT_EQ(form.ActiveControl(), form.FindComponent(u"AcceptBox"));
 
   form.SkipSecond = true;
