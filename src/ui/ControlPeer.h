@@ -41,9 +41,11 @@ class TControlPeer {
   virtual void Invalidate() = 0;
 };
 
-// A form's window: showing, the modal loop and closing.
-class TFormPeer : public TControlPeer {
+// What a form's window adds: showing and the modal loop. The same object is the form's
+// TControlPeer.
+class TFormPeer {
  public:
+  virtual ~TFormPeer() = default;
   // Runs the modal loop until the form's ModalResult is set and its close is allowed;
   // returns the modal result.
   virtual int ShowModal() = 0;

@@ -6,6 +6,8 @@ VX_CLASS_INFO(TEdit,
               {
                   prop::Ord<&TEdit::MaxLength, &TEdit::SetMaxLength>(u"MaxLength", kTypeInteger),
                   prop::Event<&TEdit::OnChange>(u"OnChange", kTypeNotifyEvent),
+                  prop::Ord<&TEdit::PasswordChar, &TEdit::SetPasswordChar>(u"PasswordChar",
+                                                                           kTypeWideChar),
                   prop::Ord<&TEdit::ReadOnly, &TEdit::SetReadOnly>(u"ReadOnly", kTypeBoolean),
                   prop::Str<&TControl::Text, &TControl::SetText>(u"Text"),
               });

@@ -25,6 +25,7 @@ VX_CLASS_INFO(TComboBox,
 
 TCustomListControl::TCustomListControl() : Items_(std::make_unique<TStringList>()) {
   SetTabStop(true);
+  SetColor(clWindow);
   Items_->OnChange = [this] {
     if (ItemIndex_ >= Items_->Count()) ItemIndex_ = -1;
     Changed(ccItems);

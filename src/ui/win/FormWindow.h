@@ -1,0 +1,43 @@
+// The window of a form: a top-level window of our dialog class (the system's dialog
+// manager gives it Tab, arrow keys, mnemonics, Enter and Escape through IsDialogMessage),
+// sized from the form's client size at its DPI, placed by its Position rule when first
+// shown, and running the modal loop of ShowModal.
+#pragma once
+
+#include "ui/Form.h"
+#include "ui/win/WinPeer.h"
+
+namespace vx {
+
+class TFormWindow : public TWinPeer, public TFormPeer {
+ public:
+  explicit TFormWindow(TCustomForm& Form) : TWinPeer(Form), Form_(Form) {}
+
+  TCustomForm& Form() const { return Form_; }
+
+  int ShowModal() override;
+  void BringToFront() override;
+
+  // The id of the form's default button for the dialog manager (DM_GETDEFID).
+  void UpdateDefaultButton();
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Created() override;
+  bool HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
+  void ApplyChange(uint32_t What) override;
+  void ApplyBounds() override;
+  RECT BoundsRect() const override;
+  HWND ParentHandle() const override;
+  DWORD BiDiExStyle() const override;
+
+ private:
+  void Place();
+  void ShowWindowNow(bool Visible);
+  RECT WindowRectFor(int Dpi) const;
+
+  TCustomForm& Form_;
+  bool Placed_ = false;
+};
+
+}  // namespace vx

@@ -1,0 +1,26 @@
+// The peers of the standard controls, made by the factories RegisterWindowPeers installs.
+#pragma once
+
+#include <memory>
+
+#include "ui/ControlPeer.h"
+
+namespace vx {
+
+// Makes a peer and its window.
+template <class T, class C>
+std::unique_ptr<TControlPeer> MakeWindow(C& Control) {
+  auto peer = std::make_unique<T>(Control);
+  peer->Create();
+  return peer;
+}
+
+std::unique_ptr<TControlPeer> MakeFormWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeButtonWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeLabelWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeEditWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeCheckBoxWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakePageControlWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeTabSheetWindow(TControl& Control);
+
+}  // namespace vx
