@@ -1,0 +1,7 @@
+#include "wizard/ExitSetupDialog.h"
+
+namespace vx {
+
+VX_CLASS_INFO(TExitSetupDialog, {});
+
+}  // namespace vx
