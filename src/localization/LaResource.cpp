@@ -143,8 +143,8 @@ TLayoutDirectionHook SetLayoutDirectionHook(TLayoutDirectionHook Hook) {
 
 namespace detail {
 
-void RunRetranslateHook() {
-  if (RetranslateHook()) RetranslateHook()();
+bool RunRetranslateHook() {
+  return RetranslateHook() ? RetranslateHook()() : true;
 }
 
 void RunLayoutDirectionHook(bool RightToLeft) {

@@ -97,7 +97,9 @@ struct TAvailableLanguage {
 // The two steps of a switch that belong to the form library: the re-translation pass over
 // every open form, and the application's layout direction (true: right to left). Each setter
 // returns the previous hook; an empty hook does nothing.
-using TRetranslateHook = std::function<void()>;
+// The re-translation answers false when the new language's forms cannot be applied (a
+// broken form stream): the switch then goes back and reports failure.
+using TRetranslateHook = std::function<bool()>;
 using TLayoutDirectionHook = std::function<void(bool RightToLeft)>;
 TRetranslateHook SetRetranslateHook(TRetranslateHook Hook);
 TLayoutDirectionHook SetLayoutDirectionHook(TLayoutDirectionHook Hook);

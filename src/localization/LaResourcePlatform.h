@@ -14,7 +14,8 @@ uintptr_t CurrentKeyboardLayout();
 namespace vx::detail {
 
 // Run the hooks the form library installs; nothing when none is installed.
-void RunRetranslateHook();
+// True when there is no hook.
+bool RunRetranslateHook();
 void RunLayoutDirectionHook(bool RightToLeft);
 
 }  // namespace vx::detail

@@ -541,16 +541,32 @@ void* LoadLanguageFile(std::u16string_view Code) {
   return module;
 }
 
+namespace {
+
+void ApplyLanguage(std::u16string_view Code, uint8_t Flags, std::u16string_view FallbackCode) {
+  const uint32_t lcid = LanguageCodeToLocale(Code.empty() ? FallbackCode : Code);
+  if (!(Flags & lfNoThreadLocale)) SetThreadLocale(lcid);
+  if (!(Flags & lfNoFormatSettings)) ReloadFormatSettings(lcid);
+  if (!(Flags & lfKeepLayoutDirection))
+    detail::RunLayoutDirectionHook(IsRightToLeftLanguage(LocaleToLanguageCode(lcid)));
+}
+
+}  // namespace
+
 bool SetNewLanguage(std::u16string_view Code, uint8_t Flags, std::u16string_view FallbackCode) {
-  Manager().SwitchFlags = Flags;
-  const bool loaded = LoadLanguageFile(Code) != nullptr;
+  TManager& m = Manager();
+  m.SwitchFlags = Flags;
+  const std::u16string wasCurrent = m.CurrentCode, wasPrevious = m.PreviousCode;
+  bool loaded = LoadLanguageFile(Code) != nullptr;
   if (loaded) {
-    const uint32_t lcid = LanguageCodeToLocale(Code.empty() ? FallbackCode : Code);
-    if (!(Flags & lfNoThreadLocale)) SetThreadLocale(lcid);
-    if (!(Flags & lfNoFormatSettings)) ReloadFormatSettings(lcid);
-    if (!(Flags & lfKeepLayoutDirection))
-      detail::RunLayoutDirectionHook(IsRightToLeftLanguage(LocaleToLanguageCode(lcid)));
-    detail::RunRetranslateHook();
+    ApplyLanguage(Code, Flags, FallbackCode);
+    if (!detail::RunRetranslateHook()) {
+      // The open forms still show the language before: go back to it, and say so.
+      LoadLanguageFile(wasCurrent);
+      m.PreviousCode = wasPrevious;
+      ApplyLanguage(wasCurrent, Flags, FallbackCode);
+      loaded = false;
+    }
   }
   if (Flags & lfSaveSetting) SaveLanguageSetting();
   return loaded;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "rtl/ModalResult.h"
 #include "rtl/DateTime.h"
 #include "rtl/EnumSet.h"
 #include "rtl/Exception.h"
@@ -200,17 +201,6 @@ TDateTime ParseTimeStamp(std::u16string_view Text);
 enum TMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn : uint8_t { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore };
 using TMsgDlgButtons = TEnumSet<TMsgDlgBtn>;
-// The pressed button, as the system's IDOK..IDNO.
-enum TModalResult : int {
-  mrNone = 0,
-  mrOk = 1,
-  mrCancel = 2,
-  mrAbort = 3,
-  mrRetry = 4,
-  mrIgnore = 5,
-  mrYes = 6,
-  mrNo = 7
-};
 
 // Buttons must be one of the system's sets: OK, OK+Cancel, Yes+No, Yes+No+Cancel,
 // Retry+Cancel, Abort+Retry+Ignore.

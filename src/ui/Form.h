@@ -5,21 +5,11 @@
 
 #include <functional>
 
+#include "rtl/ModalResult.h"
 #include "ui/Control.h"
 
 namespace vx {
 
-// The results a modal form ends with: the system's IDOK..IDNO.
-enum : int {
-  mrNone = 0,
-  mrOk = 1,
-  mrCancel = 2,
-  mrAbort = 3,
-  mrRetry = 4,
-  mrIgnore = 5,
-  mrYes = 6,
-  mrNo = 7
-};
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;

@@ -8,6 +8,7 @@
 #include "ui/Label.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
+#include "ui/ShellTreeView.h"
 
 namespace vx {
 
@@ -21,6 +22,7 @@ void RegisterStandardClasses() {
            &TEdit::StaticClassInfo(),           &TCustomListControl::StaticClassInfo(),
            &TListBox::StaticClassInfo(),        &TComboBox::StaticClassInfo(),
            &TPageControl::StaticClassInfo(),    &TTabSheet::StaticClassInfo(),
+           &TShellTreeView::StaticClassInfo(),
            &TFont::StaticClassInfo(),           &TCollection::StaticClassInfo(),
            &TCollectionItem::StaticClassInfo(), &StaticClassInfoOf<TStringList>(),
        })

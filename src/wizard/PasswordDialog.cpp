@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "localization/LaUtils.h"
+#include "res/LaStrings.h"
 #include "rtl/ResString.h"
 #include "win/WinString.h"
 

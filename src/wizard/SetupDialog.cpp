@@ -5,6 +5,8 @@
 #include <shellapi.h>
 
 #include "localization/LaResource.h"
+#include "res/LaStrings.h"
+#include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 #include "wizard/ExitSetupDialog.h"
 #include "win/WinString.h"

@@ -54,8 +54,14 @@ TEST(LaResource, TranslateDatePicture) {
 
 TEST(LaResource, HooksAreReplaceable) {
   std::vector<int> calls;
-  SetRetranslateHook([&] { calls.push_back(1); });
-  TRetranslateHook previous = SetRetranslateHook([&] { calls.push_back(2); });
+  SetRetranslateHook([&] {
+    calls.push_back(1);
+    return true;
+  });
+  TRetranslateHook previous = SetRetranslateHook([&] {
+    calls.push_back(2);
+    return true;
+  });
   previous();
   EXPECT_EQ(calls, std::vector<int>{1});
   SetRetranslateHook({});

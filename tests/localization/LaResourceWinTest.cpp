@@ -181,7 +181,10 @@ TEST_F(LaResourceWin, SwitchToGermanAndBack) {
   std::vector<bool> directions;
   int passes = 0;
   SetLayoutDirectionHook([&](bool rtl) { directions.push_back(rtl); });
-  SetRetranslateHook([&] { ++passes; });
+  SetRetranslateHook([&] {
+    ++passes;
+    return true;
+  });
 
   ASSERT_TRUE(SetNewLanguage(u"DEU", 0, u""));
   EXPECT_TRUE(IsLanguageFileLoaded());
@@ -218,7 +221,10 @@ TEST_F(LaResourceWin, SwitchWithoutSatelliteChangesNothing) {
   ExtractLanguageFiles(0, u"LANGUAGEDLL");
   ASSERT_TRUE(SetNewLanguage(u"DEU", 0, u""));
   int passes = 0;
-  SetRetranslateHook([&] { ++passes; });
+  SetRetranslateHook([&] {
+    ++passes;
+    return true;
+  });
   const LCID locale = GetThreadLocale();
   // No satellite; not a code; the built-in English; a path; lower case.
   for (const char16_t* code : {u"ITA", u"EN", u"..\\DEU", u"deu", u"DEUT", u"TRN", u"BAD"}) {

@@ -6,6 +6,7 @@
 #include "ui/Form.h"
 #include "ui/Label.h"
 #include "ui/PageControl.h"
+#include "ui/ShellTreeView.h"
 #include "ui/win/WinPeer.h"
 
 namespace vx {
@@ -18,6 +19,7 @@ void RegisterWindowPeers() {
   RegisterPeerFactory(TCheckBox::StaticClassInfo(), &MakeCheckBoxWindow);
   RegisterPeerFactory(TPageControl::StaticClassInfo(), &MakePageControlWindow);
   RegisterPeerFactory(TTabSheet::StaticClassInfo(), &MakeTabSheetWindow);
+  RegisterPeerFactory(TShellTreeView::StaticClassInfo(), &MakeShellTreeViewWindow);
 }
 
 }  // namespace vx

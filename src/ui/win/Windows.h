@@ -22,5 +22,6 @@ std::unique_ptr<TControlPeer> MakeEditWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakeCheckBoxWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakePageControlWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakeTabSheetWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeShellTreeViewWindow(TControl& Control);
 
 }  // namespace vx

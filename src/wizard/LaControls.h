@@ -1,0 +1,24 @@
+// TLaFileEdit: the edit box for directories, with the shell's path completion.
+#pragma once
+
+#include "ui/Edit.h"
+
+namespace vx {
+
+class TLaFileEdit : public TEdit {
+  VX_COMPONENT(TLaFileEdit, TEdit)
+
+ public:
+  // True: suggests file-system paths, Tab accepts one. False: suggestion and completion
+  // are switched off.
+  bool AutoComplete() const { return AutoComplete_; }
+  void SetAutoComplete(bool Value) {
+    AutoComplete_ = Value;
+    Changed(ccStyle);
+  }
+
+ private:
+  bool AutoComplete_ = true;
+};
+
+}  // namespace vx

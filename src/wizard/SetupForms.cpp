@@ -1,0 +1,87 @@
+#include "wizard/SetupForms.h"
+
+#include <windows.h>
+
+#include "localization/LaResource.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
+#include "ui/FormLoader.h"
+#include "ui/FormResourcesWin.h"
+#include "ui/LaTranslator.h"
+#include "ui/Screen.h"
+#include "wizard/BrowseDirectoryDialog.h"
+#include "wizard/ExitSetupDialog.h"
+#include "wizard/LaControls.h"
+#include "wizard/PasswordDialog.h"
+
+namespace vx {
+
+bool TResourceModuleFormResources::Find(std::u16string_view ClassName,
+                                        std::span<const uint8_t>& Data) const {
+  return TModuleFormResources(static_cast<HMODULE>(GetResourceModule())).Find(ClassName, Data);
+}
+
+namespace {
+
+// Every stream the pass would apply can be read: the streams of each open form's class
+// chain and of each data module's.
+bool StreamsReadable(const TFormResources& Source) {
+  auto readable = [&](const TComponent& Root) {
+    for (const std::u16string& name : FormClassChain(Root.ClassInfo(), Source)) {
+      std::span<const uint8_t> data;
+      if (!Source.Find(name, data)) continue;
+      try {
+        ReadFormStream(data);
+      } catch (const std::exception&) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (int i = 0; i < Screen().DataModuleCount(); ++i)
+    if (!readable(*Screen().DataModules(i))) return false;
+  for (int i = 0; i < Screen().FormCount(); ++i)
+    if (!readable(*Screen().Forms(i))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool RetranslateOpenForms() {
+  const TFormResources& source = CurrentFormResources();
+  if (!StreamsReadable(source)) return false;
+  RetranslateAll(source, LaLanguageSwitch());
+  return true;
+}
+
+void InitializeSetupForms() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const TClassInfo* c : {
+           &TLaWizard::StaticClassInfo(),
+           &TLaForm::StaticClassInfo(),
+           &TSetupDialog::StaticClassInfo(),
+           &TSetupWizard::StaticClassInfo(),
+           &TPasswordDialog::StaticClassInfo(),
+           &TExitSetupDialog::StaticClassInfo(),
+           &TBrowseDirectoryDialog::StaticClassInfo(),
+           &TLaFileEdit::StaticClassInfo(),
+       })
+    RegisterPublishedClass(*c);
+  Application().Initialize();
+  RegisterPeerFactory(TLaFileEdit::StaticClassInfo(), &MakeLaFileEditWindow);
+
+  static TResourceModuleFormResources resources;
+  SetFormResources(&resources);
+  SetLaLanguageSwitchQuery([] {
+    return TLaLanguageSwitch{IsCurrentLanguageRightToLeft(), IsPreviousLanguageRightToLeft(),
+                             GetSwitchFlags()};
+  });
+  SetLayoutDirectionHook([](bool RightToLeft) {
+    Application().SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+  });
+  SetRetranslateHook(&RetranslateOpenForms);
+}
+
+}  // namespace vx
