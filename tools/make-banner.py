@@ -126,7 +126,6 @@ def banner():
     draw.text((x, baseline), "Setup", font=regular, fill=INK_SOFT, anchor="ls")
 
     # A row of flag poles, rising gently to the right.
-    count = len(FLAGS)
     for i, ((main, second), pattern) in enumerate(zip(FLAGS, PATTERNS)):
         px = (648 + i * 58) * s
         top = (20 - i * 1.6) * s
