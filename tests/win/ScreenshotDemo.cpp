@@ -23,7 +23,9 @@ constexpr wchar_t kClassName[] = L"VxScreenshotDemo";
 int gDpi = 96;
 TBitmapHandle gBanner;  // drawn at twice its size on the form
 
-int Scale(int Value) { return MulDiv(Value, gDpi, 96); }
+int Scale(int Value) {
+  return MulDiv(Value, gDpi, 96);
+}
 
 // The banner at the top of the form, 513 x 49 at 96 DPI, smoothed when scaled.
 void PaintBanner(HDC DC) {
