@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 namespace vx {
 
 template <class Traits>
@@ -81,5 +83,89 @@ struct TModuleHandleTraits {
   static void Close(Handle h) { FreeLibrary(h); }
 };
 using TModuleHandle = TScopedHandle<TModuleHandleTraits>;
+
+// Windows the program created and destroys itself (not those a framework object owns).
+struct TWindowTraits {
+  using Handle = HWND;
+  static Handle Null() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { DestroyWindow(h); }
+};
+using TOwnedWindow = TScopedHandle<TWindowTraits>;
+
+// GDI objects made by the program: bitmaps, fonts, brushes, pens, regions.
+template <class T>
+struct TGdiObjectTraits {
+  using Handle = T;
+  static Handle Null() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { DeleteObject(h); }
+};
+using TBitmapHandle = TScopedHandle<TGdiObjectTraits<HBITMAP>>;
+using TFontHandle = TScopedHandle<TGdiObjectTraits<HFONT>>;
+using TBrushHandle = TScopedHandle<TGdiObjectTraits<HBRUSH>>;
+
+// Device contexts made with CreateCompatibleDC or CreateDCW.
+struct TCreatedDCTraits {
+  using Handle = HDC;
+  static Handle Null() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { DeleteDC(h); }
+};
+using TCreatedDC = TScopedHandle<TCreatedDCTraits>;
+
+// A device context borrowed with GetDC, GetWindowDC or GetDCEx: it goes back to its window
+// with ReleaseDC, so the owner keeps the window too. Null Window is the screen.
+class TWindowDC {
+ public:
+  TWindowDC() = default;
+  TWindowDC(HWND Window, HDC DC) : Window_(Window), DC_(DC) {}
+  ~TWindowDC() { Close(); }
+  TWindowDC(TWindowDC&& other) noexcept
+      : Window_(other.Window_), DC_(std::exchange(other.DC_, nullptr)) {}
+  TWindowDC& operator=(TWindowDC&& other) noexcept {
+    if (this != &other) {
+      Close();
+      Window_ = other.Window_;
+      DC_ = std::exchange(other.DC_, nullptr);
+    }
+    return *this;
+  }
+  TWindowDC(const TWindowDC&) = delete;
+  TWindowDC& operator=(const TWindowDC&) = delete;
+
+  explicit operator bool() const { return DC_ != nullptr; }
+  HDC Get() const { return DC_; }
+  void Close() {
+    if (!DC_) return;
+    const DWORD error = GetLastError();
+    ReleaseDC(Window_, DC_);
+    SetLastError(error);
+    DC_ = nullptr;
+  }
+
+ private:
+  HWND Window_ = nullptr;
+  HDC DC_ = nullptr;
+};
+
+// Selects an object into a device context for a scope and puts the previous one back: a DC
+// must not be deleted, nor its object, while the object is selected.
+class TSelectedObject {
+ public:
+  TSelectedObject(HDC DC, HGDIOBJ Object) : DC_(DC), Previous_(SelectObject(DC, Object)) {}
+  ~TSelectedObject() {
+    if (Previous_ && Previous_ != HGDI_ERROR) SelectObject(DC_, Previous_);
+  }
+  TSelectedObject(const TSelectedObject&) = delete;
+  TSelectedObject& operator=(const TSelectedObject&) = delete;
+
+  // False when SelectObject failed.
+  explicit operator bool() const { return Previous_ && Previous_ != HGDI_ERROR; }
+
+ private:
+  HDC DC_;
+  HGDIOBJ Previous_;
+};
 
 }  // namespace vx
