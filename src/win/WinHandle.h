@@ -120,6 +120,8 @@ class TWindowDC {
  public:
   TWindowDC() = default;
   TWindowDC(HWND Window, HDC DC) : Window_(Window), DC_(DC) {}
+  // GetDC of the window (the screen for nullptr).
+  explicit TWindowDC(HWND Window) : Window_(Window), DC_(GetDC(Window)) {}
   ~TWindowDC() { Close(); }
   TWindowDC(TWindowDC&& other) noexcept
       : Window_(other.Window_), DC_(std::exchange(other.DC_, nullptr)) {}
