@@ -1,0 +1,369 @@
+// The setup's forms and dialogs over real windows (Wine's null driver): made from their
+// streams, driven by their buttons and keys, and switched between the five languages
+// while they are open.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <deque>
+#include <map>
+
+#include "../common/TempDirTest.h"
+#include "../ui/WindowTestUtil.h"
+#include "localization/LaResource.h"
+#include "ui/Application.h"
+#include "ui/Screen.h"
+#include "ui/ShellTreeView.h"
+#include "win/WinCom.h"
+#include "wizard/BrowseDirectoryDialog.h"
+#include "wizard/ExitSetupDialog.h"
+#include "wizard/LaControls.h"
+#include "wizard/PasswordDialog.h"
+#include "wizard/SetupForms.h"
+
+namespace vx {
+
+// The wizard frame with pages; the exit question is answered from a queue.
+class TTestSetupWizard : public TSetupWizard {
+  VX_COMPONENT(TTestSetupWizard, TSetupWizard)
+
+ public:
+  bool ConfirmExit() override {
+    ++Asked;
+    bool answer = Answers.empty() ? false : Answers.front();
+    if (!Answers.empty()) Answers.pop_front();
+    return answer;
+  }
+  void SetCancelled(bool Value) override { Cancelled.push_back(Value); }
+
+  std::deque<bool> Answers;
+  int Asked = 0;
+  std::vector<bool> Cancelled;
+};
+
+VX_CLASS_INFO(TTestSetupWizard, {});
+
+namespace {
+
+using test::Later;
+using test::PressKey;
+using test::WindowOf;
+
+void Click(const TControl* Button) {
+  ASSERT_NE(Button, nullptr);
+  SendMessageW(WindowOf(*Button), BM_CLICK, 0, 0);
+}
+
+class SetupForms : public test::TempDirTest {
+ protected:
+  SetupForms() : TempDirTest("vxforms-") {}
+  static void SetUpTestSuite() {
+    InitializeSetupForms();
+    RegisterPublishedClass(TTestSetupWizard::StaticClassInfo());
+  }
+  void SetUp() override {
+    TempDirTest::SetUp();
+    Put("setup.exe", "stand-in");
+    SetResourceModuleFileName(PathOf("setup.exe"));
+  }
+  void TearDown() override {
+    SetNewLanguage(u"", lfNoThreadLocale | lfNoFormatSettings, u"");
+    ReleaseLanguageFiles();
+    SetResourceModuleFileName(u"");
+    TempDirTest::TearDown();
+  }
+  TComInit Com_;
+};
+
+TEST_F(SetupForms, EveryFormIsMadeFromItsStreamWithItsAuthoredSize) {
+  struct TCase {
+    std::unique_ptr<TCustomForm> Form;
+    std::u16string Caption;
+    int Width, Height;
+  };
+  TCase cases[] = {
+      {CreateForm<TSetupDialog>(), u"", 312, 206},
+      {CreateForm<TTestSetupWizard>(), u"Vexilon Setup", 529, 353},
+      {CreateForm<TPasswordDialog>(), u"Password", 281, 105},
+      {CreateForm<TExitSetupDialog>(), u"Exit Setup", 377, 145},
+      {CreateForm<TBrowseDirectoryDialog>(), u"Browse Directory", 409, 417},
+  };
+  for (TCase& c : cases) {
+    SCOPED_TRACE(c.Form->ClassName());
+    EXPECT_EQ(c.Form->Text(), c.Caption);
+    EXPECT_EQ(c.Form->Font()->Name(), DefaultDialogFontName());
+    c.Form->HandleNeeded();
+    RECT client;
+    GetClientRect(WindowOf(*c.Form), &client);
+    EXPECT_EQ(client.right, MulDiv(c.Width, Screen().PixelsPerInch(), 96));
+    EXPECT_EQ(client.bottom, MulDiv(c.Height, Screen().PixelsPerInch(), 96));
+  }
+  EXPECT_EQ(DialogSpacing(), Screen().PixelsPerInch() * 8 / 96);
+}
+
+TEST_F(SetupForms, CompanyNameIsFinnishOnlyForFinnish) {
+  for (const char16_t* code : {u"fi", u"FI", u"Fin", u"FIN"}) EXPECT_EQ(CompanyName(code), u"Vexilon Oy");
+  for (const char16_t* code : {u"", u"EN", u"DEU", u"FRA", u"ARA", u"FIT"})
+    EXPECT_EQ(CompanyName(code), u"Vexilon Ltd.");
+  auto wizard = CreateForm<TTestSetupWizard>();
+  EXPECT_EQ(wizard->CompanyNameLabel()->Text(), u"Vexilon Ltd.");
+  EXPECT_EQ(wizard->CompanyAddressLabel()->Text(), u"www.vexilon.com");
+}
+
+TEST_F(SetupForms, AddressAndBannerOpenTheMakersSite) {
+  auto wizard = CreateForm<TTestSetupWizard>();
+  std::vector<std::u16string> opened;
+  wizard->OnOpenUrl = [&](const std::u16string& Url) { opened.push_back(Url); };
+  wizard->Show();
+  SendMessageW(GetParent(WindowOf(*wizard->CompanyAddressLabel())), WM_COMMAND,
+               MAKEWPARAM(GetDlgCtrlID(WindowOf(*wizard->CompanyAddressLabel())), STN_CLICKED),
+               reinterpret_cast<LPARAM>(WindowOf(*wizard->CompanyAddressLabel())));
+  ASSERT_NE(wizard->Image(), nullptr);
+  if (wizard->Image()->Peer()) {
+    PostMessageW(WindowOf(*wizard->Image()), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(WindowOf(*wizard->Image()), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Application().ProcessMessages();
+  }
+  EXPECT_EQ(opened, (std::vector<std::u16string>(2, u"http://www.vexilon.com")));
+}
+
+TEST_F(SetupForms, WizardWalksItsPagesThroughItsButtons) {
+  auto wizard = CreateForm<TTestSetupWizard>();
+  wizard->Show();
+  TLaWizard& engine = *wizard->Wizard();
+  TButton& back = *wizard->BackButton();
+  TButton& next = *wizard->NextButton();
+  EXPECT_EQ(engine.ActivePageIndex(), 0);
+  EXPECT_FALSE(IsWindowEnabled(WindowOf(back)));
+  EXPECT_EQ(wizard->ActiveControl(), wizard->FindComponent(u"NameEdit"));
+  Click(&next);
+  EXPECT_EQ(engine.ActivePageIndex(), 1);
+  EXPECT_TRUE(IsWindowEnabled(WindowOf(back)));
+  EXPECT_EQ(wizard->ActiveControl(), wizard->FindComponent(u"OptionBox"));
+  Click(&next);
+  EXPECT_EQ(engine.ActivePageIndex(), 2);
+  wchar_t caption[32];
+  GetWindowTextW(WindowOf(next), caption, 32);
+  EXPECT_STREQ(caption, L"&Finish");
+  EXPECT_FALSE(IsWindowEnabled(WindowOf(back)));  // woDisableBack on the last page
+  engine.Back();
+  Click(&back);
+  EXPECT_EQ(engine.ActivePageIndex(), 0);
+  // Only the page shown has a visible window.
+  auto& pages = *wizard->PageControl();
+  for (int i = 0; i < pages.PageCount(); ++i)
+    EXPECT_EQ(IsWindowVisible(WindowOf(*pages.Pages(i))) != FALSE, i == 0) << i;
+}
+
+TEST_F(SetupForms, ClosingAsksOnlyAfterCancel) {
+  struct TCase {
+    const char* What;
+    std::deque<bool> Answers;
+    int Asked;
+    bool Closed;
+  };
+  // Title-bar close before any Cancel; Cancel answered Resume, then the title bar (asks
+  // again, the modal result is still Cancel) answered Exit.
+  auto wizard = CreateForm<TTestSetupWizard>();
+  wizard->Show();
+  PostMessageW(WindowOf(*wizard), WM_CLOSE, 0, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(wizard->Asked, 0);
+  EXPECT_FALSE(wizard->Visible());
+
+  auto second = CreateForm<TTestSetupWizard>();
+  second->Answers = {false, true};
+  second->Show();
+  Click(second->CancelButton());
+  EXPECT_EQ(second->Asked, 1);
+  EXPECT_TRUE(second->Visible());
+  PostMessageW(WindowOf(*second), WM_CLOSE, 0, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(second->Asked, 2);
+  EXPECT_FALSE(second->Visible());
+  EXPECT_EQ(second->Cancelled, (std::vector<bool>{false, true}));
+
+  // Escape is Cancel too.
+  auto third = CreateForm<TTestSetupWizard>();
+  third->Answers = {false};
+  third->Show();
+  Later([&] { PressKey(VK_ESCAPE); });
+  Application().ProcessMessages();
+  Sleep(20);
+  Application().ProcessMessages();
+  EXPECT_EQ(third->Asked, 1);
+  EXPECT_TRUE(third->Visible());
+}
+
+TEST_F(SetupForms, ExitDialogResumesOnEnterAndEscape) {
+  struct TCase {
+    const char* What;
+    std::function<void(TExitSetupDialog&)> Act;
+    int Expected;
+  };
+  const TCase cases[] = {
+      {"Enter", [](TExitSetupDialog&) { PressKey(VK_RETURN); }, mrCancel},
+      {"Escape", [](TExitSetupDialog&) { PressKey(VK_ESCAPE); }, mrCancel},
+      {"Resume", [](TExitSetupDialog& d) { Click(d.ResumeButton()); }, mrCancel},
+      {"Exit Setup", [](TExitSetupDialog& d) { Click(d.ExitButton()); }, mrOk},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto dialog = CreateForm<TExitSetupDialog>();
+    dialog->OnShow = [&](TObject*) { Later([&] { c.Act(*dialog); }); };
+    EXPECT_EQ(dialog->ShowModal(), c.Expected);
+  }
+}
+
+TEST_F(SetupForms, PasswordDialogHandsBackWhatWasTypedOrNothing) {
+  struct TCase {
+    const char* What;
+    std::u16string Typed;
+    std::function<void(TPasswordDialog&)> Act;
+    int Expected;
+    std::u16string Password;
+  };
+  const TCase cases[] = {
+      {"Enter", u"secret", [](TPasswordDialog&) { PressKey(VK_RETURN); }, mrOk, u"secret"},
+      {"OK", u"s3cr\u00e9t", [](TPasswordDialog& d) { Click(d.OkButton()); }, mrOk, u"s3cr\u00e9t"},
+      {"Escape", u"secret", [](TPasswordDialog&) { PressKey(VK_ESCAPE); }, mrCancel, u""},
+      {"Cancel", u"secret", [](TPasswordDialog& d) { Click(d.CancelButton()); }, mrCancel, u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto dialog = CreateForm<TPasswordDialog>();
+    EXPECT_EQ(dialog->PasswordEdit()->PasswordChar(), u'*');
+    dialog->OnShow = [&](TObject*) {
+      Later([&] {
+        SetWindowTextW(WindowOf(*dialog->PasswordEdit()), reinterpret_cast<const wchar_t*>(c.Typed.c_str()));
+        c.Act(*dialog);
+      });
+    };
+    const int result = dialog->ShowModal();
+    EXPECT_EQ(result, c.Expected);
+    EXPECT_EQ(result == mrOk ? dialog->Password() : u"", c.Password);
+  }
+}
+
+TEST_F(SetupForms, PasswordOutsideTheSystemCodePageIsRefusedNotMangled) {
+  ASSERT_FALSE(FitsSystemCodePage(u"\u043f\u0430\u0440\u043e\u043b\u044c"));  // Cyrillic
+  ASSERT_TRUE(FitsSystemCodePage(u"plain"));
+  auto dialog = CreateForm<TPasswordDialog>();
+  std::vector<std::u16string> refused;
+  dialog->OnRefused = [&](const std::u16string& Message) { refused.push_back(Message); };
+  HWND edit = nullptr;
+  dialog->OnShow = [&](TObject*) {
+    edit = WindowOf(*dialog->PasswordEdit());
+    Later([&] {
+      SetWindowTextW(edit, L"\x043f\x0430\x0440\x043e\x043b\x044c");
+      Click(dialog->OkButton());
+      Later([&] {
+        EXPECT_TRUE(dialog->Visible());
+        SetWindowTextW(edit, L"plain");
+        Click(dialog->OkButton());
+      });
+    });
+  };
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(dialog->Password(), u"plain");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find(u"password"), std::u16string::npos);
+}
+
+TEST_F(SetupForms, BrowseDialogReadsTheFolderWithoutItsTrailingBackslash) {
+  std::filesystem::create_directories(Dir / "Target");
+  struct TCase {
+    std::u16string Given;
+    std::u16string Read;
+  };
+  const std::u16string target = PathOf("Target");
+  const TCase cases[] = {
+      {target + u"\\", target},
+      {target, target},
+      {u"C:\\", u"C:"},
+  };
+  for (const TCase& c : cases) {
+    auto dialog = CreateForm<TBrowseDirectoryDialog>();
+    dialog->SetSelectedDirectory(c.Given);
+    dialog->OnShow = [&](TObject*) { Later([&] { Click(dialog->FindComponent(u"OkButton") ? dynamic_cast<TControl*>(dialog->FindComponent(u"OkButton")) : nullptr); }); };
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(SameText(dialog->SelectedDirectory(), c.Read)) << std::string(c.Read.begin(), c.Read.end());
+  }
+  // A folder the tree cannot select keeps the selection; the dialog still opens.
+  auto dialog = CreateForm<TBrowseDirectoryDialog>();
+  dialog->SetSelectedDirectory(target);
+  dialog->HandleNeeded();
+  dialog->SetSelectedDirectory(PathOf("Missing"));
+  EXPECT_TRUE(SameText(dialog->SelectedDirectory(), target));
+}
+
+// Every caption, text and item of a form, by component name.
+std::map<std::u16string, std::u16string> Texts(const TComponent& Root) {
+  std::map<std::u16string, std::u16string> texts;
+  if (auto* c = dynamic_cast<const TControl*>(&Root)) texts[u"."] = c->Text();
+  for (int i = 0; i < Root.ComponentCount(); ++i)
+    if (auto* c = dynamic_cast<const TControl*>(Root.Components(i)))
+      if (!c->Text().empty()) texts[c->Name()] = c->Text();
+  return texts;
+}
+
+std::map<std::u16string, RECT> Bounds(const TComponent& Root) {
+  std::map<std::u16string, RECT> bounds;
+  for (int i = 0; i < Root.ComponentCount(); ++i)
+    if (auto* c = dynamic_cast<const TControl*>(Root.Components(i)))
+      bounds[c->Name()] = RECT{c->Left(), c->Top(), c->Width(), c->Height()};
+  return bounds;
+}
+
+bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(SetupForms, LanguageSwitchRetranslatesEveryOpenFormAndArabicMirrors) {
+  ExtractLanguageFiles(xfDeleteAtExit, u"LANGUAGEDLL");
+  auto wizard = CreateForm<TTestSetupWizard>();
+  auto exit = CreateForm<TExitSetupDialog>();
+  auto password = CreateForm<TPasswordDialog>();
+  wizard->Show();
+  const auto english = std::vector{Texts(*wizard), Texts(*exit), Texts(*password)};
+  const auto layout = std::vector{Bounds(*wizard), Bounds(*exit), Bounds(*password)};
+  for (const char16_t* code : {u"DEU", u"FIN", u"FRA", u"ARA"}) {
+    SCOPED_TRACE(std::string(code, code + 3));
+    ASSERT_TRUE(SetNewLanguage(code, 0, u""));
+    const auto now = std::vector{Texts(*wizard), Texts(*exit), Texts(*password)};
+    for (size_t f = 0; f < now.size(); ++f)
+      for (const auto& [name, text] : english[f]) {
+        if (text == u"www.vexilon.com" || text == u"Vexilon Ltd.") continue;
+        EXPECT_NE(now[f].at(name), text) << std::string(name.begin(), name.end());
+      }
+    wchar_t caption[64];
+    GetWindowTextW(WindowOf(*exit->ResumeButton()), caption, 64);
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(caption), exit->ResumeButton()->Text());
+  }
+  // Arabic: mirrored, reading right to left.
+  const TButton& cancel = *wizard->CancelButton();
+  EXPECT_EQ(cancel.Left(), 529 - 440 - 81);
+  EXPECT_TRUE(GetWindowLongPtrW(WindowOf(*wizard->CompanyNameLabel()), GWL_EXSTYLE) & WS_EX_RTLREADING);
+  ASSERT_TRUE(SetNewLanguage(u"", 0, u""));
+  EXPECT_EQ((std::vector{Texts(*wizard), Texts(*exit), Texts(*password)}), english);
+  const auto back = std::vector{Bounds(*wizard), Bounds(*exit), Bounds(*password)};
+  for (size_t f = 0; f < back.size(); ++f)
+    for (const auto& [name, r] : layout[f]) EXPECT_TRUE(back[f].at(name) == r) << std::string(name.begin(), name.end());
+  EXPECT_FALSE(GetWindowLongPtrW(WindowOf(*wizard->CompanyNameLabel()), GWL_EXSTYLE) & WS_EX_RTLREADING);
+}
+
+TEST_F(SetupForms, BrokenSatelliteFormLeavesTheFormsAndReportsFailure) {
+  ExtractLanguageFiles(xfDeleteAtExit, u"LANGUAGEDLL");
+  auto exit = CreateForm<TExitSetupDialog>();
+  auto wizard = CreateForm<TTestSetupWizard>();
+  const auto english = Texts(*exit);
+  EXPECT_FALSE(SetNewLanguage(u"BRK", lfNoThreadLocale | lfNoFormatSettings, u""));
+  EXPECT_EQ(Texts(*exit), english);
+  EXPECT_EQ(GetCurrentLanguage(), u"");
+  // The next switch works as ever.
+  EXPECT_TRUE(SetNewLanguage(u"DEU", 0, u""));
+  EXPECT_NE(Texts(*exit), english);
+}
+
+}  // namespace
+}  // namespace vx
