@@ -2,6 +2,10 @@
 // reporting what the user does, labels fitting their text, pages changing.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include "WindowTestUtil.h"
 #include "rtl/Exception.h"
 #include "ui/Button.h"
@@ -229,6 +233,45 @@ TEST(WindowsTest, BusyCursorNestsAndRestores) {
     EXPECT_EQ(Screen().Cursor(), crHourGlass);
   }
   EXPECT_EQ(Screen().Cursor(), crDefault);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// The tooltip window a form made for its controls' hints, or nullptr.
+HWND TooltipsOf(HWND Form) {
+  struct TFind {
+    HWND Form;
+    HWND Found = nullptr;
+    static BOOL CALLBACK Each(HWND Window, LPARAM Param) {
+      auto* self = reinterpret_cast<TFind*>(Param);
+      wchar_t name[64];
+      GetClassNameW(Window, name, 64);
+      if (GetWindow(Window, GW_OWNER) == self->Form && lstrcmpiW(name, TOOLTIPS_CLASSW) == 0)
+        self->Found = Window;
+      return TRUE;
+    }
+  } find{Form};
+  EnumThreadWindows(GetCurrentThreadId(), &TFind::Each, reinterpret_cast<LPARAM>(&find));
+  return find.Found;
+}
+
+TEST(WindowsTest, HintsOfControlsThatShowThemBecomeTooltips) {
+  TDialog d;
+  d.Ok->SetHint(u"Accept");
+  d.Ok->SetShowHint(true);
+  d.Cancel->SetHint(u"Not shown: ShowHint is off");
+  d.Form.HandleNeeded();
+  HWND tips = TooltipsOf(test::WindowOf(d.Form));
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 1);
+  d.Cancel->SetShowHint(true);
+  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
+  d.Ok->SetHint(u"");
+  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/win/FormWindow.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <vector>
 
@@ -7,6 +9,8 @@
 #include "ui/Button.h"
 #include "ui/Screen.h"
 #include "ui/win/Windows.h"
+#include "win/WinHandle.h"
+#include "win/WinString.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
@@ -234,6 +238,29 @@ void TFormWindow::BringToFront() {
 void TFormWindow::ApplyChange(uint32_t What) {
   if (What & ccVisible) ShowWindowNow(Form_.Visible());
   if (What & ccState) UpdateDefaultButton();
+}
+
+void TFormWindow::UpdateHint(TWinPeer& Control) {
+  const TControl& control = Control.Control();
+  const bool show = Application().ShowHint() && control.ShowHint() && !control.Hint().empty();
+  if (!Tips_ && !show) return;
+  if (!Tips_) {
+    Tips_.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                ModuleInstance(), nullptr));
+    if (!Tips_) return;  // no tooltips: the hints are still the application's
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(Control.Handle());
+  SendMessageW(Tips_.Get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (!show) return;
+  std::u16string text = control.Hint();
+  tool.lpszText = AsWide(text.data());
+  SendMessageW(Tips_.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void TFormWindow::UpdateDefaultButton() {

@@ -6,6 +6,7 @@
 
 #include "ui/Form.h"
 #include "ui/win/WinPeer.h"
+#include "win/WinHandle.h"
 
 namespace vx {
 
@@ -20,6 +21,8 @@ class TFormWindow : public TWinPeer, public TFormPeer {
 
   // The id of the form's default button for the dialog manager (DM_GETDEFID).
   void UpdateDefaultButton();
+  // Shows Control's hint as a tooltip over its window (or stops showing it).
+  void UpdateHint(TWinPeer& Control);
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -38,6 +41,7 @@ class TFormWindow : public TWinPeer, public TFormPeer {
 
   TCustomForm& Form_;
   bool Placed_ = false;
+  TOwnedWindow Tips_;
 };
 
 }  // namespace vx

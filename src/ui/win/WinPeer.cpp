@@ -4,6 +4,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/Screen.h"
+#include "ui/win/FormWindow.h"
 #include "win/WinString.h"
 
 namespace vx {
@@ -91,6 +92,12 @@ void TWinPeer::Create() {
   }
   if (Font_) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(Font_.Get()), FALSE);
   Created();
+  UpdateHint();
+}
+
+void TWinPeer::UpdateHint() {
+  if (TCustomForm* form = GetParentForm(&Control_); form && form != &Control_)
+    if (auto* peer = dynamic_cast<TFormWindow*>(form->Peer())) peer->UpdateHint(*this);
 }
 
 void TWinPeer::Bind(HWND Window) {
@@ -308,6 +315,7 @@ void TWinPeer::Changed(uint32_t What) {
     }
   }
   if (What & ccColor) InvalidateRect(Handle_, nullptr, TRUE);
+  if (What & ccHint) UpdateHint();
   ApplyChange(What);
 }
 

@@ -98,6 +98,8 @@ class TWinPeer : public TControlPeer {
   bool ReflectToChild(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
   // Repaints the window and its children now.
   void Repaint();
+  // Registers the control's hint with its form's tooltips.
+  void UpdateHint();
   // Puts the control's window right before Next's in the window (tab) order.
   void PlaceBefore(HWND Next);
 
