@@ -125,7 +125,21 @@ void TLaInstallComponent::GetFileNames(TStringList& List) const {
   }
 }
 
-TLaInstaller::TLaInstaller() = default;
+namespace {
+
+TLaPasswordRequest& DefaultPasswordRequest() {
+  static TLaPasswordRequest request;
+  return request;
+}
+
+}  // namespace
+
+TLaPasswordRequest SetDefaultPasswordRequest(TLaPasswordRequest Request) {
+  std::swap(DefaultPasswordRequest(), Request);
+  return Request;
+}
+
+TLaInstaller::TLaInstaller() : OnPasswordRequest(DefaultPasswordRequest()) {}
 TLaInstaller::~TLaInstaller() = default;
 
 void TLaInstaller::InitProductKey() {

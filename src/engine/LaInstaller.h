@@ -82,6 +82,8 @@ using TLaFileEvent = std::function<void(TObject* Sender, const std::u16string& R
 // Asks the user for the password of an encrypted archive: true with the password typed,
 // false when the request was cancelled.
 using TLaPasswordRequest = std::function<bool(std::u16string& Password)>;
+// The request new installers start with; returns the previous one.
+TLaPasswordRequest SetDefaultPasswordRequest(TLaPasswordRequest Request);
 
 class TLaInstaller : public TObject {
  public:
@@ -114,7 +116,8 @@ class TLaInstaller : public TObject {
   // Creates that one directory level (a failure is ignored) and records it.
   void CreateDirectory(const std::u16string& Dir);
 
-  // The password request of the bad-password path. By default (no dialog yet) it answers
+  // The password request of the bad-password path: the default request when the installer
+  // was made (the setup's password dialog once its forms are ready). Without one it answers
   // with an empty password, which skips the encrypted entries.
   TLaPasswordRequest OnPasswordRequest;
 

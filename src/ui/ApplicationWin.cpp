@@ -23,7 +23,14 @@ void RegisterClasses() {
   form.cbWndExtra = DLGWINDOWEXTRA;
   form.hInstance = ModuleInstance();
   form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  form.hIcon = LoadIconW(ModuleInstance(), MAKEINTRESOURCEW(1));
+  // The program's icon in the sizes the system draws at this DPI (the icon file has them
+  // from 16 to 256 pixels), so captions and the task bar stay sharp.
+  form.hIcon = static_cast<HICON>(LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  form.hIconSm = static_cast<HICON>(
+      LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   form.lpszClassName = reinterpret_cast<const wchar_t*>(kFormClassName);
   RegisterClassExW(&form);
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "engine/LaInstaller.h"
 #include "localization/LaResource.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -82,6 +83,8 @@ void InitializeSetupForms() {
     Application().SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
   });
   SetRetranslateHook(&RetranslateOpenForms);
+  // Encrypted archives ask the user from now on.
+  SetDefaultPasswordRequest(&AskArchivePassword);
 }
 
 }  // namespace vx

@@ -276,3 +276,40 @@ TEST(WindowsTest, HintsOfControlsThatShowThemBecomeTooltips) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// Alt and a letter as the keyboard posts it to the focused window.
+void PressAlt(char16_t Letter) {
+  PostMessageW(GetFocus(), WM_SYSCHAR, Letter, 1 << 29);
+}
+
+TEST(WindowsTest, AltAcceleratorsFocusOrClick) {
+  TDialog d;
+  auto* label = d.Form.Add(std::make_unique<TLabel>());
+  label->SetParent(&d.Form);
+  label->SetBounds(8, 40, 60, 13);
+  label->SetText(u"&Name");
+  auto* name = d.Form.Add(std::make_unique<TEdit>());
+  name->SetParent(&d.Form);
+  name->SetBounds(80, 40, 100, 21);
+  name->SetTabOrder(3);
+  label->SetFocusControl(name);
+  d.Ok->SetText(u"&Apply");
+  TWinControl* focused = nullptr;
+  d.Form.OnShow = [&](TObject*) {
+    Later([&] {
+      PressAlt(u'n');
+      Later([&] {
+        focused = d.Form.ActiveControl();
+        PressAlt(u'a');
+      });
+    });
+  };
+  EXPECT_EQ(d.Form.ShowModal(), mrOk);
+  EXPECT_EQ(focused, name);
+}
+
+}  // namespace
+}  // namespace vx

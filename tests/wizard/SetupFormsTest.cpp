@@ -10,6 +10,7 @@
 
 #include "../common/TempDirTest.h"
 #include "../ui/WindowTestUtil.h"
+#include "engine/LaInstaller.h"
 #include "localization/LaResource.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
@@ -243,6 +244,21 @@ TEST_F(SetupForms, PasswordDialogHandsBackWhatWasTypedOrNothing) {
     EXPECT_EQ(result, c.Expected);
     EXPECT_EQ(result == mrOk ? dialog->Password() : u"", c.Password);
   }
+}
+
+TEST_F(SetupForms, ExtractionAsksThroughThePasswordDialog) {
+  TLaInstaller installer;
+  ASSERT_TRUE(installer.OnPasswordRequest);
+  std::u16string password = u"stale";
+  Later([] { PressKey(VK_ESCAPE); });
+  EXPECT_FALSE(installer.OnPasswordRequest(password));
+  EXPECT_EQ(password, u"");
+  Later([] {
+    SetWindowTextW(GetFocus(), L"open sesame");
+    PressKey(VK_RETURN);
+  });
+  EXPECT_TRUE(installer.OnPasswordRequest(password));
+  EXPECT_EQ(password, u"open sesame");
 }
 
 TEST_F(SetupForms, PasswordOutsideTheSystemCodePageIsRefusedNotMangled) {
