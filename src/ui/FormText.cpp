@@ -1,11 +1,14 @@
 #include "ui/FormText.h"
 
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
 #include "rtl/SysUtils.h"
+#include "ui/Picture.h"
 
 namespace vx {
 
@@ -99,6 +102,7 @@ class TParser {
 
   TFormObject Object(int Depth);
   TFormValue Value(int Depth);
+  TFormValue GraphicFile(const std::string& ClassName);
   void Property(std::vector<TFormProperty>& Out, int Depth) {
     TFormProperty p;
     p.Path = Ident(true);
@@ -265,6 +269,26 @@ TFormValue TParser::String() {
   return TFormValue::Text(text);
 }
 
+// TBitmap('file'): the graphic's class name as a short string, then the file's bytes. A
+// relative name is taken from the directory of the description.
+TFormValue TParser::GraphicFile(const std::string& ClassName) {
+  Expect('(');
+  const std::string name = ToUtf8(String().AsText());
+  Expect(')');
+  std::string path = name;
+  const bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\' ||
+                                          (name.size() > 1 && name[1] == ':'));
+  const size_t slash = Where_.find_last_of("/\\");
+  if (!absolute && slash != std::string::npos) path = Where_.substr(0, slash + 1) + name;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (!in || !(bytes << in.rdbuf())) Fail("cannot read " + path);
+  TFormValue v;
+  v.Type = vaBinary;
+  v.Bytes = PictureStreamData(ClassName, bytes.str());
+  return v;
+}
+
 TFormValue TParser::Value(int Depth) {
   CheckDepth(*this, Depth);
   const char c = Peek();
@@ -333,6 +357,7 @@ TFormValue TParser::Value(int Depth) {
     return v;
   }
   if (ident.size() > 255) Fail("identifier too long");
+  if (Peek() == '(') return GraphicFile(ident);
   v.Type = vaIdent;
   v.Bytes = ident;
   return v;

@@ -10,6 +10,7 @@
 //     Items.Strings = ( 'one' 'two' )      lists
 //     Columns = < item Caption = 'A' end > collections ("item [n]" gives an order value)
 //     Data = { 0A1B }                      binary
+//     Picture.Data = TBitmap('Banner.bmp') a graphic from a file beside the description
 //     Ratio = 1.5  Small = 1.5s  Money = 1.5c  When = 1.5d  Exact = 1.5r
 //                                          extended, single, currency, date, double
 //     object NextButton: TButton

@@ -1,10 +1,12 @@
 // The standard classes a form stream may name. Referencing them here keeps the linker
 // from leaving out a class that only streams create.
+#include "ui/Bevel.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/Collection.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
@@ -22,7 +24,8 @@ void RegisterStandardClasses() {
            &TEdit::StaticClassInfo(),           &TCustomListControl::StaticClassInfo(),
            &TListBox::StaticClassInfo(),        &TComboBox::StaticClassInfo(),
            &TPageControl::StaticClassInfo(),    &TTabSheet::StaticClassInfo(),
-           &TShellTreeView::StaticClassInfo(),
+           &TShellTreeView::StaticClassInfo(),  &TImage::StaticClassInfo(),
+           &TBevel::StaticClassInfo(),          &TPicture::StaticClassInfo(),
            &TFont::StaticClassInfo(),           &TCollection::StaticClassInfo(),
            &TCollectionItem::StaticClassInfo(), &StaticClassInfoOf<TStringList>(),
        })

@@ -1,9 +1,11 @@
 #include "ui/win/Windows.h"
 
+#include "ui/Bevel.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/PageControl.h"
 #include "ui/ShellTreeView.h"
@@ -20,6 +22,8 @@ void RegisterWindowPeers() {
   RegisterPeerFactory(TPageControl::StaticClassInfo(), &MakePageControlWindow);
   RegisterPeerFactory(TTabSheet::StaticClassInfo(), &MakeTabSheetWindow);
   RegisterPeerFactory(TShellTreeView::StaticClassInfo(), &MakeShellTreeViewWindow);
+  RegisterPeerFactory(TImage::StaticClassInfo(), &MakeImageWindow);
+  RegisterPeerFactory(TBevel::StaticClassInfo(), &MakeBevelWindow);
 }
 
 }  // namespace vx

@@ -23,5 +23,7 @@ std::unique_ptr<TControlPeer> MakeCheckBoxWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakePageControlWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakeTabSheetWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakeShellTreeViewWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeImageWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeBevelWindow(TControl& Control);
 
 }  // namespace vx
