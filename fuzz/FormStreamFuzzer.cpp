@@ -9,6 +9,7 @@
 #include "ui/Button.h"
 #include "ui/Form.h"
 #include "ui/FormStream.h"
+#include "ui/Image.h"
 #include "ui/LaTranslator.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
@@ -49,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   list->Items()->SetCommaText(u"a,b,c");
   list->SetItemIndex(1);
   form.Add(std::make_unique<TLabel>())->SetName(u"Caption1");
+  auto* banner = form.Add(std::make_unique<TImage>());  // bitmaps are outside input too
+  banner->SetName(u"Banner");
+  banner->SetParent(&form);
 
   TMemoryFormResources source;
   source.Add(u"TFuzzForm", std::vector<uint8_t>(Data, Data + Size));
