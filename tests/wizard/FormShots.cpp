@@ -64,7 +64,7 @@ int Run() {
   SetResourceModuleFileName((dir / "setup.exe").u16string());
   ExtractLanguageFiles(xfDeleteAtExit, u"LANGUAGEDLL");
   for (const char16_t* code : {u"", u"DEU", u"FIN", u"FRA", u"ARA"}) {
-    if (!SetNewLanguage(code, 0, u"")) throw Exception(u"Cannot switch the language");
+    if (!SetNewLanguage(code, lfMirrorLayouts, u"")) throw Exception(u"Cannot switch the language");
     const std::u16string language = *code ? code : u"EN";
     {
       auto wizard = CreateForm<TTestSetupWizard>();
@@ -86,7 +86,7 @@ int Run() {
   auto wizard = CreateForm<TTestSetupWizard>();
   wizard->Show();
   for (const char16_t* code : {u"DEU", u"ARA", u""}) {
-    SetNewLanguage(code, 0, u"");
+    SetNewLanguage(code, lfMirrorLayouts, u"");
     Shoot(*wizard, u"SetupWizardLive_" + std::u16string(*code ? code : u"EN"));
   }
   SetNewLanguage(u"", 0, u"");

@@ -12,6 +12,7 @@
 #include "../ui/WindowTestUtil.h"
 #include "engine/LaInstaller.h"
 #include "localization/LaResource.h"
+#include "rtl/SysUtils.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
 #include "ui/ShellTreeView.h"
@@ -90,7 +91,7 @@ TEST_F(SetupForms, EveryFormIsMadeFromItsStreamWithItsAuthoredSize) {
       {CreateForm<TBrowseDirectoryDialog>(), u"Browse Directory", 409, 417},
   };
   for (TCase& c : cases) {
-    SCOPED_TRACE(c.Form->ClassName());
+    SCOPED_TRACE(ToUtf8(c.Form->ClassName()));
     EXPECT_EQ(c.Form->Text(), c.Caption);
     EXPECT_EQ(c.Form->Font()->Name(), DefaultDialogFontName());
     c.Form->HandleNeeded();
@@ -120,11 +121,9 @@ TEST_F(SetupForms, AddressAndBannerOpenTheMakersSite) {
                MAKEWPARAM(GetDlgCtrlID(WindowOf(*wizard->CompanyAddressLabel())), STN_CLICKED),
                reinterpret_cast<LPARAM>(WindowOf(*wizard->CompanyAddressLabel())));
   ASSERT_NE(wizard->Image(), nullptr);
-  if (wizard->Image()->Peer()) {
-    PostMessageW(WindowOf(*wizard->Image()), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-    PostMessageW(WindowOf(*wizard->Image()), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-    Application().ProcessMessages();
-  }
+  PostMessageW(WindowOf(*wizard->Image()), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  PostMessageW(WindowOf(*wizard->Image()), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  Application().ProcessMessages();
   EXPECT_EQ(opened, (std::vector<std::u16string>(2, u"http://www.vexilon.com")));
 }
 
@@ -157,12 +156,6 @@ TEST_F(SetupForms, WizardWalksItsPagesThroughItsButtons) {
 }
 
 TEST_F(SetupForms, ClosingAsksOnlyAfterCancel) {
-  struct TCase {
-    const char* What;
-    std::deque<bool> Answers;
-    int Asked;
-    bool Closed;
-  };
   // Title-bar close before any Cancel; Cancel answered Resume, then the title bar (asks
   // again, the modal result is still Cancel) answered Exit.
   auto wizard = CreateForm<TTestSetupWizard>();
@@ -246,8 +239,17 @@ TEST_F(SetupForms, PasswordDialogHandsBackWhatWasTypedOrNothing) {
   }
 }
 
+// An installer that installs nothing: only its password request is used.
+class TIdleInstaller : public TLaInstaller {
+ public:
+  std::u16string GetProductName() const override { return u"Test"; }
+  std::u16string GetUninstallLogName() const override { return u""; }
+  void ExtractingFile(const std::u16string&) override {}
+  void Execute() override {}
+};
+
 TEST_F(SetupForms, ExtractionAsksThroughThePasswordDialog) {
-  TLaInstaller installer;
+  TIdleInstaller installer;
   ASSERT_TRUE(installer.OnPasswordRequest);
   std::u16string password = u"stale";
   Later([] { PressKey(VK_ESCAPE); });
@@ -301,9 +303,12 @@ TEST_F(SetupForms, BrowseDialogReadsTheFolderWithoutItsTrailingBackslash) {
   for (const TCase& c : cases) {
     auto dialog = CreateForm<TBrowseDirectoryDialog>();
     dialog->SetSelectedDirectory(c.Given);
-    dialog->OnShow = [&](TObject*) { Later([&] { Click(dialog->FindComponent(u"OkButton") ? dynamic_cast<TControl*>(dialog->FindComponent(u"OkButton")) : nullptr); }); };
+    dialog->OnShow = [&](TObject*) {
+      Later([&] { Click(dynamic_cast<TControl*>(dialog->FindComponent(u"OkButton"))); });
+    };
     EXPECT_EQ(dialog->ShowModal(), mrOk);
-    EXPECT_TRUE(SameText(dialog->SelectedDirectory(), c.Read)) << std::string(c.Read.begin(), c.Read.end());
+    EXPECT_TRUE(SameText(dialog->SelectedDirectory(), c.Read))
+        << ToUtf8(dialog->SelectedDirectory()) << " read, " << ToUtf8(c.Read) << " expected";
   }
   // A folder the tree cannot select keeps the selection; the dialog still opens.
   auto dialog = CreateForm<TBrowseDirectoryDialog>();
@@ -341,15 +346,17 @@ TEST_F(SetupForms, LanguageSwitchRetranslatesEveryOpenFormAndArabicMirrors) {
   auto exit = CreateForm<TExitSetupDialog>();
   auto password = CreateForm<TPasswordDialog>();
   wizard->Show();
+  exit->HandleNeeded();
   const auto english = std::vector{Texts(*wizard), Texts(*exit), Texts(*password)};
   const auto layout = std::vector{Bounds(*wizard), Bounds(*exit), Bounds(*password)};
   for (const char16_t* code : {u"DEU", u"FIN", u"FRA", u"ARA"}) {
     SCOPED_TRACE(std::string(code, code + 3));
-    ASSERT_TRUE(SetNewLanguage(code, 0, u""));
+    ASSERT_TRUE(SetNewLanguage(code, lfMirrorLayouts, u""));
     const auto now = std::vector{Texts(*wizard), Texts(*exit), Texts(*password)};
     for (size_t f = 0; f < now.size(); ++f)
       for (const auto& [name, text] : english[f]) {
-        if (text == u"www.vexilon.com" || text == u"Vexilon Ltd.") continue;
+        // Names, and a word these languages share.
+        if (text == u"www.vexilon.com" || text == u"Vexilon Ltd." || text == u"OK") continue;
         EXPECT_NE(now[f].at(name), text) << std::string(name.begin(), name.end());
       }
     wchar_t caption[64];
@@ -360,7 +367,7 @@ TEST_F(SetupForms, LanguageSwitchRetranslatesEveryOpenFormAndArabicMirrors) {
   const TButton& cancel = *wizard->CancelButton();
   EXPECT_EQ(cancel.Left(), 529 - 440 - 81);
   EXPECT_TRUE(GetWindowLongPtrW(WindowOf(*wizard->CompanyNameLabel()), GWL_EXSTYLE) & WS_EX_RTLREADING);
-  ASSERT_TRUE(SetNewLanguage(u"", 0, u""));
+  ASSERT_TRUE(SetNewLanguage(u"", lfMirrorLayouts, u""));
   EXPECT_EQ((std::vector{Texts(*wizard), Texts(*exit), Texts(*password)}), english);
   const auto back = std::vector{Bounds(*wizard), Bounds(*exit), Bounds(*password)};
   for (size_t f = 0; f < back.size(); ++f)
@@ -373,9 +380,10 @@ TEST_F(SetupForms, BrokenSatelliteFormLeavesTheFormsAndReportsFailure) {
   auto exit = CreateForm<TExitSetupDialog>();
   auto wizard = CreateForm<TTestSetupWizard>();
   const auto english = Texts(*exit);
+  const std::u16string language = GetCurrentLanguage();
   EXPECT_FALSE(SetNewLanguage(u"BRK", lfNoThreadLocale | lfNoFormatSettings, u""));
   EXPECT_EQ(Texts(*exit), english);
-  EXPECT_EQ(GetCurrentLanguage(), u"");
+  EXPECT_EQ(GetCurrentLanguage(), language);
   // The next switch works as ever.
   EXPECT_TRUE(SetNewLanguage(u"DEU", 0, u""));
   EXPECT_NE(Texts(*exit), english);

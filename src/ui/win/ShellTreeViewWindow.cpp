@@ -38,9 +38,11 @@ class TShellTreeViewWindow : public TWinPeer {
   void ApplyBiDiMode() override { SetStyleBits(GWL_EXSTYLE, WS_EX_LAYOUTRTL, BiDiExStyle()); }
   void Created() override {
     ApplyIndent();
+    // Filling selects the desktop, which the view hears about: keep the wanted path first.
+    const std::u16string wanted = View_.Path();
     Folders_ = std::make_unique<TShellFolderTree>(Handle());
     Folders_->Fill();
-    if (!View_.Path().empty()) Folders_->SelectPath(View_.Path());
+    if (!wanted.empty()) Folders_->SelectPath(wanted);
     View_.SelectionChanged(Folders_->SelectedPath());
   }
   void ApplyChange(uint32_t What) override {
