@@ -2,12 +2,17 @@
 // from leaving out a class that only streams create.
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
+#include "ui/CheckListBox.h"
 #include "ui/Collection.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/GroupBox.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
+#include "ui/Memo.h"
 #include "ui/PageControl.h"
+#include "ui/ProgressBar.h"
+#include "ui/RadioGroup.h"
 #include "ui/ShellTreeView.h"
 
 namespace vx {
@@ -22,7 +27,10 @@ void RegisterStandardClasses() {
            &TEdit::StaticClassInfo(),           &TCustomListControl::StaticClassInfo(),
            &TListBox::StaticClassInfo(),        &TComboBox::StaticClassInfo(),
            &TPageControl::StaticClassInfo(),    &TTabSheet::StaticClassInfo(),
-           &TShellTreeView::StaticClassInfo(),
+           &TShellTreeView::StaticClassInfo(),  &TCheckListBox::StaticClassInfo(),
+           &TMemo::StaticClassInfo(),           &TCustomGroupBox::StaticClassInfo(),
+           &TGroupBox::StaticClassInfo(),       &TCustomRadioGroup::StaticClassInfo(),
+           &TRadioGroup::StaticClassInfo(),     &TProgressBar::StaticClassInfo(),
            &TFont::StaticClassInfo(),           &TCollection::StaticClassInfo(),
            &TCollectionItem::StaticClassInfo(), &StaticClassInfoOf<TStringList>(),
        })
