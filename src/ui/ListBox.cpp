@@ -71,8 +71,9 @@ void TComboBox::Pick(int Index) {
 
 void TComboBox::Change(std::u16string Value) {
   if (Value == Text()) return;
-  SetItemIndex(Items()->IndexOf(Value));
+  const int index = Items()->IndexOf(Value);
   SetText(std::move(Value));
+  SetItemIndex(index);
   if (OnChange) OnChange(this);
 }
 

@@ -20,8 +20,11 @@ class TComboBoxWindow : public TWinPeer {
   explicit TComboBoxWindow(TComboBox& Combo) : TWinPeer(Combo), Combo_(Combo) {}
 
   void Changed(uint32_t What) override {
-    // A drop-down list shows its selected item; it has no text of its own to set.
-    if (CreatedStyle_ == csDropDownList) What &= ~static_cast<uint32_t>(ccText);
+    // A drop-down list shows its selected item; it has no text of its own to set. What the
+    // user is typing is in the window already: setting it again would move the caret.
+    if (CreatedStyle_ == csDropDownList || Typing_)
+      What &= ~static_cast<uint32_t>(ccText);
+    if (Typing_) What &= ~static_cast<uint32_t>(ccState);
     TWinPeer::Changed(What);
   }
 
@@ -78,6 +81,11 @@ class TComboBoxWindow : public TWinPeer {
           std::u16string text(static_cast<size_t>(length) + 1, u'\0');
           text.resize(
               static_cast<size_t>(GetWindowTextW(Handle(), AsWide(text.data()), length + 1)));
+          Typing_ = true;
+          struct TReset {
+            bool& Flag;
+            ~TReset() { Flag = false; }
+          } reset{Typing_};
           Combo_.Change(std::move(text));
           Result = 0;
           return true;
@@ -120,6 +128,7 @@ class TComboBoxWindow : public TWinPeer {
 
   TComboBox& Combo_;
   TComboBoxStyle CreatedStyle_ = csDropDown;
+  bool Typing_ = false;
 };
 
 }  // namespace

@@ -50,8 +50,14 @@ class TGroupBoxWindow : public TWinPeer {
         Result = TRUE;
         return true;
       }
-      case WM_PAINT:
-        Paint();
+      case WM_PAINT: {
+        TPaintDC paint(Handle());
+        Paint(paint.Get());
+        Result = 0;
+        return true;
+      }
+      case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(WParam));
         Result = 0;
         return true;
       case WM_UPDATEUISTATE:
@@ -65,20 +71,18 @@ class TGroupBoxWindow : public TWinPeer {
   }
 
  private:
-  void Paint() {
-    TPaintDC paint(Handle());
-    HDC dc = paint.Get();
-    TSelectObject font(dc, FontHandle() ? static_cast<HGDIOBJ>(FontHandle())
+  void Paint(HDC DC) {
+    TSelectObject font(DC, FontHandle() ? static_cast<HGDIOBJ>(FontHandle())
                                         : GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
+    GetTextMetricsW(DC, &metrics);
     RECT client;
     GetClientRect(Handle(), &client);
 
     // The frame runs through the middle of the caption's line.
     RECT frame = client;
     frame.top += metrics.tmHeight / 2;
-    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    DrawEdge(DC, &frame, EDGE_ETCHED, BF_RECT);
 
     const std::u16string& caption = Group_.Text();
     if (caption.empty()) return;
@@ -87,7 +91,7 @@ class TGroupBoxWindow : public TWinPeer {
     const auto uiState = static_cast<DWORD>(SendMessageW(Handle(), WM_QUERYUISTATE, 0, 0));
     if (uiState & UISF_HIDEACCEL) format |= DT_HIDEPREFIX;
     RECT text{0, 0, 0, 0};
-    DrawTextW(dc, AsWide(caption), static_cast<int>(caption.size()), &text,
+    DrawTextW(DC, AsWide(caption), static_cast<int>(caption.size()), &text,
               format | DT_CALCRECT);
     const int padding = Scale(kCaptionPadding);
     const int maxWidth = std::max<int>(client.right - 2 * Scale(kCaptionIndent) - 2 * padding, 0);
@@ -103,12 +107,12 @@ class TGroupBoxWindow : public TWinPeer {
       band.right = band.left + width + 2 * padding;
     }
     // The caption interrupts the frame.
-    FillRect(dc, &band, BackgroundBrush());
+    FillRect(DC, &band, BackgroundBrush());
     RECT inner{band.left + padding, band.top, band.right - padding, band.bottom};
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, Group_.Enabled() ? ColorRef(Group_.EffectiveFont().Color())
+    SetBkMode(DC, TRANSPARENT);
+    SetTextColor(DC, Group_.Enabled() ? ColorRef(Group_.EffectiveFont().Color())
                                       : GetSysColor(COLOR_GRAYTEXT));
-    DrawTextW(dc, AsWide(caption), static_cast<int>(caption.size()), &inner,
+    DrawTextW(DC, AsWide(caption), static_cast<int>(caption.size()), &inner,
               format | (rtl ? DT_RIGHT : DT_LEFT));
   }
 

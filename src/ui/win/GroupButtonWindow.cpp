@@ -1,7 +1,7 @@
 // The window of one radio button of a radio group. The group's first button starts the
-// dialog manager's group, so the arrow keys move among the buttons; the system reports a
-// button that gets the focus unchecked as clicked, which checks it. Right to left the
-// button stands right of its caption.
+// dialog manager's group, so the arrow keys move among the buttons, and the dialog manager
+// clicks the automatic radio button the focus moves to, which checks it in the model. Right
+// to left the button stands right of its caption.
 #include "ui/RadioGroup.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/Windows.h"
@@ -18,7 +18,7 @@ class TGroupButtonWindow : public TWinPeer {
   void CreateParams(TCreateParams& Params) override {
     TWinPeer::CreateParams(Params);
     Params.ClassName = u"BUTTON";
-    Params.Style |= BS_RADIOBUTTON | BS_MULTILINE | DirectionStyle();
+    Params.Style |= BS_AUTORADIOBUTTON | BS_MULTILINE | DirectionStyle();
     if (Button_.Index() == 0) Params.Style |= WS_GROUP;
   }
   DWORD BiDiExStyle() const override {
@@ -30,8 +30,11 @@ class TGroupButtonWindow : public TWinPeer {
   }
   void Created() override { ApplyChange(ccState); }
   void ApplyChange(uint32_t What) override {
-    if (What & ccState)
+    if (What & ccState) {
       SendMessageW(Handle(), BM_SETCHECK, Button_.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      // Checking a radio button moves the tab stop with it; the model says where it is.
+      SetStyleBits(GWL_STYLE, WS_TABSTOP, Button_.TabStop() ? WS_TABSTOP : 0);
+    }
   }
   bool Reflect(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override {
     if (Message == WM_COMMAND && HIWORD(WParam) == BN_CLICKED) {
