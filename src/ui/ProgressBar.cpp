@@ -4,16 +4,15 @@
 
 namespace vx {
 
-VX_CLASS_INFO(TProgressBar,
-              {
-                  prop::Ord<&TProgressBar::Max, &TProgressBar::SetMax>(u"Max", kTypeInteger),
-                  prop::Ord<&TProgressBar::Min, &TProgressBar::SetMin>(u"Min", kTypeInteger),
-                  prop::Ord<&TProgressBar::Position, &TProgressBar::SetPosition>(u"Position",
-                                                                                 kTypeInteger),
-                  prop::Ord<&TProgressBar::Smooth, &TProgressBar::SetSmooth>(u"Smooth",
-                                                                             kTypeBoolean),
-                  prop::Ord<&TProgressBar::Step, &TProgressBar::SetStep>(u"Step", kTypeInteger),
-              });
+VX_CLASS_INFO(
+    TProgressBar,
+    {
+        prop::Ord<&TProgressBar::Max, &TProgressBar::SetMax>(u"Max", kTypeInteger),
+        prop::Ord<&TProgressBar::Min, &TProgressBar::SetMin>(u"Min", kTypeInteger),
+        prop::Ord<&TProgressBar::Position, &TProgressBar::SetPosition>(u"Position", kTypeInteger),
+        prop::Ord<&TProgressBar::Smooth, &TProgressBar::SetSmooth>(u"Smooth", kTypeBoolean),
+        prop::Ord<&TProgressBar::Step, &TProgressBar::SetStep>(u"Step", kTypeInteger),
+    });
 
 namespace {
 

@@ -6,15 +6,16 @@
 namespace vx {
 
 VX_CLASS_INFO(TGroupButton, {});
-VX_CLASS_INFO(TCustomRadioGroup,
-              {
-                  prop::Ord<&TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns>(
-                      u"Columns", kTypeInteger),
-                  prop::Ord<&TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex>(
-                      u"ItemIndex", kTypeInteger),
-                  prop::Object<&TCustomRadioGroup::Items>(u"Items"),
-                  prop::Event<&TCustomRadioGroup::OnClick>(u"OnClick", kTypeNotifyEvent),
-              });
+VX_CLASS_INFO(
+    TCustomRadioGroup,
+    {
+        prop::Ord<&TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns>(u"Columns",
+                                                                               kTypeInteger),
+        prop::Ord<&TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex>(u"ItemIndex",
+                                                                                   kTypeInteger),
+        prop::Object<&TCustomRadioGroup::Items>(u"Items"),
+        prop::Event<&TCustomRadioGroup::OnClick>(u"OnClick", kTypeNotifyEvent),
+    });
 VX_CLASS_INFO(TRadioGroup, {});
 
 TCustomRadioGroup* TGroupButton::Group() const {

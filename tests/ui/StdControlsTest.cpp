@@ -134,19 +134,31 @@ TEST(StdControlsTest, CheckStatesFollowTheirItems) {
   };
   // Before each change: a, b (checked), c (disabled).
   const TCase cases[] = {
-      {"insert before", [](TStringList& l) { l.Insert(0, u"z"); },
-       {false, false, true, false}, {true, true, true, false}},
+      {"insert before",
+       [](TStringList& l) { l.Insert(0, u"z"); },
+       {false, false, true, false},
+       {true, true, true, false}},
       {"delete before", [](TStringList& l) { l.Delete(0); }, {true, false}, {true, false}},
-      {"add sorted", [](TStringList& l) { l.SetSorted(true), l.Add(u"B0"); },
-       {false, true, false, false}, {true, true, true, false}},
+      {"add sorted",
+       [](TStringList& l) { l.SetSorted(true), l.Add(u"B0"); },
+       {false, true, false, false},
+       {true, true, true, false}},
       {"sort descending",
-       [](TStringList& l) { l.CustomSort([](TStringList& s, int i, int j) {
-         return -s.CompareStrings(s.Strings(i), s.Strings(j)); }); },
-       {false, true, false}, {false, true, true}},
-      {"rewritten in place (translated)", [](TStringList& l) { l.SetStrings(1, u"B"); },
-       {false, true, false}, {true, true, false}},
-      {"cleared and filled again", [](TStringList& l) { l.SetText(u"x\ny"); },
-       {false, false}, {true, true}},
+       [](TStringList& l) {
+         l.CustomSort([](TStringList& s, int i, int j) {
+           return -s.CompareStrings(s.Strings(i), s.Strings(j));
+         });
+       },
+       {false, true, false},
+       {false, true, true}},
+      {"rewritten in place (translated)",
+       [](TStringList& l) { l.SetStrings(1, u"B"); },
+       {false, true, false},
+       {true, true, false}},
+      {"cleared and filled again",
+       [](TStringList& l) { l.SetText(u"x\ny"); },
+       {false, false},
+       {true, true}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -259,11 +271,12 @@ TEST(StdControlsTest, ProgressBarKeepsPositionInRange) {
       {"position below", [](TProgressBar& p) { p.SetPosition(-1); }, 0, 100, 0},
       {"max below position", [](TProgressBar& p) { p.SetMax(40); }, 0, 40, 40},
       {"min above position", [](TProgressBar& p) { p.SetMin(60); }, 60, 100, 60},
-      {"beyond 16 bits", [](TProgressBar& p) { p.SetRange(0, 3'000'000), p.SetPosition(2'500'000); },
-       0, 3'000'000, 2'500'000},
+      {"beyond 16 bits",
+       [](TProgressBar& p) { p.SetRange(0, 3'000'000), p.SetPosition(2'500'000); }, 0, 3'000'000,
+       2'500'000},
       {"step", [](TProgressBar& p) { p.StepIt(); }, 0, 100, 60},
-      {"step past the end starts over", [](TProgressBar& p) { p.SetPosition(95), p.StepIt(); },
-       0, 100, 5},
+      {"step past the end starts over", [](TProgressBar& p) { p.SetPosition(95), p.StepIt(); }, 0,
+       100, 5},
       {"step by stops at the end", [](TProgressBar& p) { p.StepBy(80); }, 0, 100, 100},
       {"step by backwards", [](TProgressBar& p) { p.StepBy(-80); }, 0, 100, 0},
   };

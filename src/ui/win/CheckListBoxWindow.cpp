@@ -28,6 +28,12 @@ class TCheckListBoxWindow : public TListBoxWindow {
     TListBoxWindow::CreateParams(Params);
     Params.Style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
   }
+  // Not mirrored: the items are drawn here, check box and text where the reading starts.
+  DWORD BiDiExStyle() const override { return TWinPeer::BiDiExStyle(); }
+  void ApplyBiDiMode() override {
+    TWinPeer::ApplyBiDiMode();
+    Invalidate();
+  }
   void ApplyFont() override {
     TListBoxWindow::ApplyFont();
     if (Handle()) SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, ItemHeight());
@@ -90,14 +96,15 @@ class TCheckListBoxWindow : public TListBoxWindow {
   }
 
   int ItemAt(POINT At) const {
-    const auto hit = static_cast<DWORD>(
-        SendMessageW(Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(At.x, At.y)));
+    const auto hit =
+        static_cast<DWORD>(SendMessageW(Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(At.x, At.y)));
     return HIWORD(hit) ? -1 : LOWORD(hit);
   }
 
   RECT ItemRect(int Index) const {
     RECT r{};
-    SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&r));
+    SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(Index),
+                 reinterpret_cast<LPARAM>(&r));
     return r;
   }
 
@@ -142,10 +149,10 @@ class TCheckListBoxWindow : public TListBoxWindow {
       text.right = box.left - Scale(kTextGap);
     else
       text.left = box.right + Scale(kTextGap);
-    TSelectObject font(dc, FontHandle() ? static_cast<HGDIOBJ>(FontHandle())
-                                        : GetStockObject(DEFAULT_GUI_FONT));
+    TSelectObject font(
+        dc, FontHandle() ? static_cast<HGDIOBJ>(FontHandle()) : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, !enabled  ? GetSysColor(COLOR_GRAYTEXT)
+    SetTextColor(dc, !enabled   ? GetSysColor(COLOR_GRAYTEXT)
                      : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                 : ColorRef(List_.EffectiveFont().Color()));
     const std::u16string& caption = List_.Items()->Strings(index);

@@ -1,7 +1,9 @@
 // The window of a combo box: the system's COMBOBOX in the model's style, showing the
 // model's items in the model's order. The window is as tall as the closed box and its open
 // list together: the list shows DropDownCount items of the font's height at any DPI.
-// Picking an item is TComboBox::Pick, typing in the edit field TComboBox::Change.
+// Picking an item is TComboBox::Pick, typing in the edit field TComboBox::Change. Right to
+// left the window is mirrored (the button at the left, the text at the right), which Wine
+// draws as Windows does.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -22,8 +24,7 @@ class TComboBoxWindow : public TWinPeer {
   void Changed(uint32_t What) override {
     // A drop-down list shows its selected item; it has no text of its own to set. What the
     // user is typing is in the window already: setting it again would move the caret.
-    if (CreatedStyle_ == csDropDownList || Typing_)
-      What &= ~static_cast<uint32_t>(ccText);
+    if (CreatedStyle_ == csDropDownList || Typing_) What &= ~static_cast<uint32_t>(ccText);
     if (Typing_) What &= ~static_cast<uint32_t>(ccState);
     TWinPeer::Changed(What);
   }
@@ -45,6 +46,16 @@ class TComboBoxWindow : public TWinPeer {
         Params.Style |= CBS_DROPDOWNLIST;
         break;
     }
+  }
+  DWORD BiDiExStyle() const override {
+    return Combo_.UseRightToLeftReading() ? WS_EX_LAYOUTRTL : 0;
+  }
+  void ApplyBiDiMode() override {
+    // The parts of a combo box are made with it: they follow a new direction only when it is
+    // made again.
+    if (((GetWindowLongPtrW(Handle(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0) !=
+        Combo_.UseRightToLeftReading())
+      RecreateWindow();
   }
   void Created() override {
     FillItems();

@@ -72,8 +72,8 @@ class TGroupBoxWindow : public TWinPeer {
 
  private:
   void Paint(HDC DC) {
-    TSelectObject font(DC, FontHandle() ? static_cast<HGDIOBJ>(FontHandle())
-                                        : GetStockObject(DEFAULT_GUI_FONT));
+    TSelectObject font(
+        DC, FontHandle() ? static_cast<HGDIOBJ>(FontHandle()) : GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICW metrics{};
     GetTextMetricsW(DC, &metrics);
     RECT client;
@@ -87,12 +87,13 @@ class TGroupBoxWindow : public TWinPeer {
     const std::u16string& caption = Group_.Text();
     if (caption.empty()) return;
     const bool rtl = Group_.UseRightToLeftReading();
-    UINT format = DT_SINGLELINE | DT_END_ELLIPSIS | (rtl ? DT_RTLREADING : 0);
+    UINT format = DT_SINGLELINE | (rtl ? DT_RTLREADING : 0);
     const auto uiState = static_cast<DWORD>(SendMessageW(Handle(), WM_QUERYUISTATE, 0, 0));
     if (uiState & UISF_HIDEACCEL) format |= DT_HIDEPREFIX;
+    // Measured whole; drawn shortened with an ellipsis when the frame is narrower.
     RECT text{0, 0, 0, 0};
-    DrawTextW(DC, AsWide(caption), static_cast<int>(caption.size()), &text,
-              format | DT_CALCRECT);
+    DrawTextW(DC, AsWide(caption), static_cast<int>(caption.size()), &text, format | DT_CALCRECT);
+    format |= DT_END_ELLIPSIS;
     const int padding = Scale(kCaptionPadding);
     const int maxWidth = std::max<int>(client.right - 2 * Scale(kCaptionIndent) - 2 * padding, 0);
     const int width = std::min<int>(text.right, maxWidth);

@@ -1,5 +1,7 @@
 // The window of a list box: the system's LISTBOX showing the model's items in the model's
 // order (the model sorts them), one selected. The user's selection is TListBox::Select.
+// Right to left the window is mirrored: Wine's list box ignores WS_EX_RIGHT, a mirrored one
+// shows its items at the right and its scroll bar at the left everywhere.
 #include "ui/win/ListBoxWindow.h"
 
 #include "ui/win/Windows.h"
@@ -12,6 +14,15 @@ void TListBoxWindow::CreateParams(TCreateParams& Params) {
   Params.ClassName = u"LISTBOX";
   Params.Style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
   Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+DWORD TListBoxWindow::BiDiExStyle() const {
+  return List_.UseRightToLeftReading() ? WS_EX_LAYOUTRTL : 0;
+}
+
+void TListBoxWindow::ApplyBiDiMode() {
+  SetStyleBits(GWL_EXSTYLE, WS_EX_LAYOUTRTL | WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR,
+               BiDiExStyle());
 }
 
 void TListBoxWindow::Created() {

@@ -12,6 +12,8 @@ class TListBoxWindow : public TWinPeer {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  DWORD BiDiExStyle() const override;
+  void ApplyBiDiMode() override;
   void Created() override;
   void ApplyChange(uint32_t What) override;
   bool Reflect(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;

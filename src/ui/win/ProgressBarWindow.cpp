@@ -23,9 +23,7 @@ class TProgressBarWindow : public TWinPeer {
     Params.ClassName = FromWide(PROGRESS_CLASSW);
     if (Bar_.Smooth()) Params.Style |= PBS_SMOOTH;
   }
-  DWORD BiDiExStyle() const override {
-    return Bar_.UseRightToLeftReading() ? WS_EX_LAYOUTRTL : 0;
-  }
+  DWORD BiDiExStyle() const override { return Bar_.UseRightToLeftReading() ? WS_EX_LAYOUTRTL : 0; }
   void ApplyBiDiMode() override { SetStyleBits(GWL_EXSTYLE, WS_EX_LAYOUTRTL, BiDiExStyle()); }
   void Created() override { ApplyChange(ccState); }
   void ApplyChange(uint32_t What) override {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/WindowTestUtil.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/CheckListBox.h"
@@ -22,6 +21,7 @@
 #include "ui/Memo.h"
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
+#include "ui/WindowTestUtil.h"
 #include "win/WinGdi.h"
 #include "win/WinString.h"
 
@@ -66,8 +66,8 @@ std::vector<std::u16string> ItemsOf(HWND Window, UINT Count = LB_GETCOUNT,
   const auto count = static_cast<int>(SendMessageW(Window, Count, 0, 0));
   for (int i = 0; i < count; ++i) {
     std::u16string item(static_cast<size_t>(SendMessageW(Window, Length, i, 0)) + 1, u'\0');
-    item.resize(static_cast<size_t>(
-        SendMessageW(Window, Text, i, reinterpret_cast<LPARAM>(item.data()))));
+    item.resize(
+        static_cast<size_t>(SendMessageW(Window, Text, i, reinterpret_cast<LPARAM>(item.data()))));
     items.push_back(std::move(item));
   }
   return items;
@@ -410,6 +410,47 @@ TEST(ListControlsTest, GroupBoxHoldsItsControlsAndPassesTheirNotifications) {
   EXPECT_TRUE(box->Checked());
 }
 
+// The columns of a window's top Rows rows that hold dark pixels, drawn into a bitmap: the
+// first and the last one, or -1 and -1.
+std::array<int, 2> DarkColumns(HWND Window, int Rows) {
+  RECT client;
+  GetClientRect(Window, &client);
+  TWindowDC screen(nullptr);
+  TMemoryDC dc(screen.Get());
+  TBitmapObject bitmap(CreateCompatibleBitmap(screen.Get(), client.right, client.bottom));
+  TSelectObject selected(dc.Get(), bitmap.Get());
+  SendMessageW(Window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), 0);
+  SendMessageW(Window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
+  std::array<int, 2> columns{-1, -1};
+  for (int x = 0; x < client.right; ++x)
+    for (int y = 0; y < Rows; ++y) {
+      const COLORREF c = GetPixel(dc.Get(), x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) > 200) continue;
+      if (columns[0] < 0) columns[0] = x;
+      columns[1] = x;
+    }
+  return columns;
+}
+
+TEST(ListControlsTest, GroupBoxCaptionIsDrawnWholeWhereTheReadingStarts) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TTestForm f;
+    if (rtl) f.Form.SetBiDiMode(bdRightToLeft);
+    auto* group = f.Place<TGroupBox>(8, 8, 300, 80);
+    group->SetText(u"Installation options");
+    f.Form.HandleNeeded();
+    // The frame's edges are grey; only the caption is dark.
+    const std::array<int, 2> caption = DarkColumns(WindowOf(*group), ScaleOf(*group, 12));
+    const int width = ScaleOf(*group, 300);
+    EXPECT_GT(caption[1] - caption[0], ScaleOf(*group, 60));  // not cut to an ellipsis
+    if (rtl)
+      EXPECT_GT(caption[0], width / 2);
+    else
+      EXPECT_LT(caption[1], width / 2);
+  }
+}
+
 TEST(ListControlsTest, TabMovesIntoAGroupAndOutAgain) {
   TTestForm f;
   auto* edit = f.Place<TEdit>(8, 8, 100, 21);
@@ -497,18 +538,32 @@ TEST(ListControlsTest, ArrowKeysMoveTheCheckWithinTheRadioGroup) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 1, 1}));
 }
 
-TEST(ListControlsTest, RightToLeftPutsButtonsRightOfTheirCaptions) {
+TEST(ListControlsTest, RightToLeftMirrorsWhatTheSystemDrawsAndFollowsAChange) {
   TTestForm f;
   f.Form.SetBiDiMode(bdRightToLeft);
   auto* group = f.Place<TRadioGroup>(8, 8, 200, 100);
   group->Items()->SetText(u"A\nB");
   auto* bar = f.Place<TProgressBar>(8, 120, 200, 17);
+  auto* list = f.Place<TListBox>(8, 140, 100, 50);
+  auto* combo = f.Place<TComboBox>(120, 140, 100, 21);
+  combo->Items()->Add(u"kept");
+  combo->SetItemIndex(0);
+  auto* checks = f.Place<TCheckListBox>(230, 140, 100, 50);
   f.Form.HandleNeeded();
   EXPECT_EQ(StyleOf(*group->Buttons(0)) & (BS_LEFTTEXT | BS_RIGHT), BS_LEFTTEXT | BS_RIGHT);
-  EXPECT_TRUE(ExStyleOf(*bar) & WS_EX_LAYOUTRTL);  // fills from the right
+  // Mirrored: a bar that fills from the right, lists with their items at the right.
+  EXPECT_TRUE(ExStyleOf(*bar) & WS_EX_LAYOUTRTL);
+  EXPECT_TRUE(ExStyleOf(*list) & WS_EX_LAYOUTRTL);
+  EXPECT_TRUE(ExStyleOf(*combo) & WS_EX_LAYOUTRTL);
+  // Drawn by us, check box first in the reading order.
+  EXPECT_EQ(ExStyleOf(*checks) & (WS_EX_LAYOUTRTL | WS_EX_RTLREADING), WS_EX_RTLREADING);
   f.Form.SetBiDiMode(bdLeftToRight);
   EXPECT_EQ(StyleOf(*group->Buttons(1)) & (BS_LEFTTEXT | BS_RIGHT), 0u);
   EXPECT_FALSE(ExStyleOf(*bar) & WS_EX_LAYOUTRTL);
+  EXPECT_FALSE(ExStyleOf(*list) & WS_EX_LAYOUTRTL);
+  EXPECT_FALSE(ExStyleOf(*combo) & WS_EX_LAYOUTRTL);  // made again for it
+  EXPECT_EQ(SendMessageW(WindowOf(*combo), CB_GETCURSEL, 0, 0), 0);
+  EXPECT_FALSE(ExStyleOf(*checks) & WS_EX_RTLREADING);
 }
 
 TEST(ListControlsTest, ProgressBarTakesTheWholeIntegerRange) {
