@@ -1,5 +1,7 @@
 #include "ui/ListBox.h"
 
+#include <algorithm>
+
 namespace vx {
 
 namespace {
@@ -21,7 +23,13 @@ VX_CLASS_INFO(TCustomListControl,
 VX_CLASS_INFO(TListBox,
               {prop::Ord<&TListBox::Sorted, &TListBox::SetSorted>(u"Sorted", kTypeBoolean)});
 VX_CLASS_INFO(TComboBox,
-              {prop::Ord<&TComboBox::Style, &TComboBox::SetStyle>(u"Style", kTypeComboBoxStyle)});
+              {
+                  prop::Ord<&TComboBox::DropDownCount, &TComboBox::SetDropDownCount>(
+                      u"DropDownCount", kTypeInteger),
+                  prop::Event<&TComboBox::OnChange>(u"OnChange", kTypeNotifyEvent),
+                  prop::Ord<&TComboBox::Style, &TComboBox::SetStyle>(u"Style", kTypeComboBoxStyle),
+                  prop::Str<&TControl::Text, &TControl::SetText>(u"Text"),
+              });
 
 TCustomListControl::TCustomListControl() : Items_(std::make_unique<TStringList>()) {
   SetTabStop(true);
@@ -39,6 +47,34 @@ void TCustomListControl::SetItemIndex(int Value) {
   if (Value == ItemIndex_) return;
   ItemIndex_ = Value;
   Changed(ccState);
+}
+
+void TCustomListControl::Select(int Index) {
+  SetItemIndex(Index);
+  if (OnClick) OnClick(this);
+}
+
+void TComboBox::SetDropDownCount(int Value) {
+  Value = std::max(Value, 1);
+  if (Value == DropDownCount_) return;
+  DropDownCount_ = Value;
+  Changed(ccBounds);
+}
+
+void TComboBox::Pick(int Index) {
+  if (Index < 0 || Index >= Items()->Count()) return;
+  SetItemIndex(Index);
+  SetText(Items()->Strings(Index));
+  if (OnChange) OnChange(this);
+  if (OnClick) OnClick(this);
+}
+
+void TComboBox::Change(std::u16string Value) {
+  if (Value == Text()) return;
+  const int index = Items()->IndexOf(Value);
+  SetText(std::move(Value));
+  SetItemIndex(index);
+  if (OnChange) OnChange(this);
 }
 
 }  // namespace vx

@@ -3,13 +3,18 @@
 #include "ui/Bevel.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
+#include "ui/CheckListBox.h"
 #include "ui/Collection.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/GroupBox.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
+#include "ui/Memo.h"
 #include "ui/PageControl.h"
+#include "ui/ProgressBar.h"
+#include "ui/RadioGroup.h"
 #include "ui/ShellTreeView.h"
 
 namespace vx {
@@ -26,6 +31,10 @@ void RegisterStandardClasses() {
            &TPageControl::StaticClassInfo(),    &TTabSheet::StaticClassInfo(),
            &TShellTreeView::StaticClassInfo(),  &TImage::StaticClassInfo(),
            &TBevel::StaticClassInfo(),          &TPicture::StaticClassInfo(),
+           &TShellTreeView::StaticClassInfo(),  &TCheckListBox::StaticClassInfo(),
+           &TMemo::StaticClassInfo(),           &TCustomGroupBox::StaticClassInfo(),
+           &TGroupBox::StaticClassInfo(),       &TCustomRadioGroup::StaticClassInfo(),
+           &TRadioGroup::StaticClassInfo(),     &TProgressBar::StaticClassInfo(),
            &TFont::StaticClassInfo(),           &TCollection::StaticClassInfo(),
            &TCollectionItem::StaticClassInfo(), &StaticClassInfoOf<TStringList>(),
        })

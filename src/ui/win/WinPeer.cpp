@@ -408,4 +408,16 @@ void TWinPeer::PlaceBefore(HWND Next) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void TWinPeer::RecreateWindow() {
+  if (!Handle_) return;
+  HWND previous = GetWindow(Handle_, GW_HWNDPREV);
+  const bool focused = Focused();
+  DestroyWindow(Handle_);
+  if (Handle_) Unbind();
+  Create();
+  SetWindowPos(Handle_, previous ? previous : HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (focused) ::SetFocus(Handle_);
+}
+
 }  // namespace vx

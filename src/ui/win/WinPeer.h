@@ -102,6 +102,9 @@ class TWinPeer : public TControlPeer {
   void UpdateHint();
   // Puts the control's window right before Next's in the window (tab) order.
   void PlaceBefore(HWND Next);
+  // Makes the window again in its place (window order, focus) for a style the system reads
+  // only when a window is created. For controls without child windows.
+  void RecreateWindow();
 
  private:
   void Bind(HWND Window);

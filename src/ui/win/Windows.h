@@ -25,5 +25,12 @@ std::unique_ptr<TControlPeer> MakeTabSheetWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakeShellTreeViewWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakeImageWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakeBevelWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeListBoxWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeCheckListBoxWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeComboBoxWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeMemoWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeGroupBoxWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeGroupButtonWindow(TControl& Control);
+std::unique_ptr<TControlPeer> MakeProgressBarWindow(TControl& Control);
 
 }  // namespace vx
