@@ -99,6 +99,21 @@ TEST_F(SetupForms, EveryFormIsMadeFromItsStreamWithItsAuthoredSize) {
     GetClientRect(WindowOf(*c.Form), &client);
     EXPECT_EQ(client.right, MulDiv(c.Width, Screen().PixelsPerInch(), 96));
     EXPECT_EQ(client.bottom, MulDiv(c.Height, Screen().PixelsPerInch(), 96));
+    // Every control that shows a text has a window with room for it, inside the form.
+    for (int i = 0; i < c.Form->ComponentCount(); ++i) {
+      auto* control = dynamic_cast<TControl*>(c.Form->Components(i));
+      if (!control || control->Text().empty() || !control->Visible()) continue;
+      SCOPED_TRACE(ToUtf8(control->Name()));
+      HWND window = WindowOf(*control);
+      ASSERT_NE(window, nullptr);
+      RECT r;
+      GetWindowRect(window, &r);
+      MapWindowPoints(HWND_DESKTOP, WindowOf(*c.Form), reinterpret_cast<POINT*>(&r), 2);
+      EXPECT_GT(r.right - r.left, 0);
+      EXPECT_GT(r.bottom - r.top, 0);
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+          << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
   }
   EXPECT_EQ(DialogSpacing(), Screen().PixelsPerInch() * 8 / 96);
 }

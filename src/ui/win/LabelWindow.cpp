@@ -84,6 +84,9 @@ class TLabelWindow : public TWinPeer {
     const int width = (r.right * 96 + Dpi() - 1) / Dpi();
     const int height = (r.bottom * 96 + Dpi() - 1) / Dpi();
     Label_.AdjustBounds(width, height);
+    // While the window is being made the control does not know its peer yet, so the new
+    // bounds are not passed on: apply them here (again, later, costs nothing).
+    ApplyBounds();
   }
 
   TLabel& Label_;
