@@ -138,6 +138,29 @@ TEST(WindowsTest, TypingReachesTheModelAndTheModelReachesTheWindow) {
   EXPECT_EQ(changes, 1);
 }
 
+TEST(WindowsTest, EditFollowsTheReadingOrderBothWaysKeepingItsTextAndFocus) {
+  TDialog d;
+  d.Form.Show();
+  d.Edit->SetText(u"C:\\Program Files");
+  d.Edit->SetFocus();
+  const auto exStyle = [&] { return GetWindowLongPtrW(WindowOf(*d.Edit), GWL_EXSTYLE); };
+  for (const TBiDiMode mode : {bdRightToLeft, bdLeftToRight}) {
+    d.Form.SetBiDiMode(mode);
+    EXPECT_EQ((exStyle() & WS_EX_RTLREADING) != 0, mode == bdRightToLeft);
+    // Where the text starts: the box's right half when it is aligned right.
+    const LRESULT first = SendMessageW(WindowOf(*d.Edit), EM_POSFROMCHAR, 0, 0);
+    RECT client;
+    GetClientRect(WindowOf(*d.Edit), &client);
+    EXPECT_EQ(static_cast<short>(LOWORD(first)) > client.right / 2, mode == bdRightToLeft);
+    wchar_t text[64];
+    GetWindowTextW(WindowOf(*d.Edit), text, 64);
+    EXPECT_STREQ(text, L"C:\\Program Files");
+    EXPECT_EQ(GetFocus(), WindowOf(*d.Edit));
+    // Still the first in the tab order.
+    EXPECT_EQ(GetNextDlgTabItem(WindowOf(d.Form), WindowOf(*d.Cancel), FALSE), WindowOf(*d.Edit));
+  }
+}
+
 TEST(WindowsTest, AnExceptionInAHandlerIsShownAndTheLoopGoesOn) {
   TDialog d;
   std::vector<std::string> shown;

@@ -45,4 +45,10 @@ std::unique_ptr<TControlPeer> MakeEditWindow(TControl& Control) {
   return MakeWindow<TEditWindow>(dynamic_cast<TEdit&>(Control));
 }
 
+void TEditWindow::ApplyBiDiMode() {
+  constexpr DWORD kBits = WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR;
+  const auto current = static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_EXSTYLE)) & kBits;
+  if (current != (BiDiExStyle() & kBits)) RecreateWindow();
+}
+
 }  // namespace vx

@@ -14,6 +14,9 @@ class TEditWindow : public TWinPeer {
   void CreateParams(TCreateParams& Params) override;
   void Created() override;
   void ApplyChange(uint32_t What) override;
+  // An edit box reads its alignment only when it is made: a new reading order makes the
+  // window again.
+  void ApplyBiDiMode() override;
   bool Reflect(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
 
  private:
