@@ -8,6 +8,7 @@
 #include "ui/Form.h"
 #include "ui/Screen.h"
 #include "ui/win/WinPeer.h"
+#include "ui/win/Windows.h"
 #include "win/WinString.h"
 
 namespace vx {
@@ -53,7 +54,11 @@ HWND DialogFor(const MSG& Message) {
 }
 
 void Dispatch(MSG& Message) {
-  if (HWND dialog = DialogFor(Message); dialog && IsDialogMessageW(dialog, &Message)) return;
+  HWND dialog = DialogFor(Message);
+  if (dialog && Message.message == WM_SYSCHAR &&
+      FocusGroupByMnemonic(dialog, static_cast<wchar_t>(Message.wParam)))
+    return;
+  if (dialog && IsDialogMessageW(dialog, &Message)) return;
   TranslateMessage(&Message);
   DispatchMessageW(&Message);
 }

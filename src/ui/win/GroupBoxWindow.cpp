@@ -126,4 +126,44 @@ std::unique_ptr<TControlPeer> MakeGroupBoxWindow(TControl& Control) {
   return MakeWindow<TGroupBoxWindow>(dynamic_cast<TCustomGroupBox&>(Control));
 }
 
+namespace {
+
+// The character after the caption's single '&', upper-cased; 0 when there is none.
+wchar_t MnemonicOf(const std::u16string& Caption) {
+  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != u'&') continue;
+    if (Caption[i + 1] == u'&') {
+      ++i;  // "&&" is a literal ampersand
+      continue;
+    }
+    wchar_t key[2] = {static_cast<wchar_t>(Caption[i + 1]), 0};
+    CharUpperBuffW(key, 1);
+    return key[0];
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool FocusGroupByMnemonic(HWND Dialog, wchar_t Key) {
+  TWinPeer* peer = TWinPeer::FromHandle(Dialog);
+  if (!peer || !Key) return false;
+  wchar_t upper[2] = {Key, 0};
+  CharUpperBuffW(upper, 1);
+  const TComponent& form = peer->Control();
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    auto* group = dynamic_cast<TCustomGroupBox*>(form.Components(i));
+    auto* window = group ? dynamic_cast<TWinPeer*>(group->Peer()) : nullptr;
+    if (!window || MnemonicOf(group->Text()) != upper[0] || !IsWindowVisible(window->Handle()) ||
+        !IsWindowEnabled(window->Handle()))
+      continue;
+    // Where Tab enters the group: its first tab stop (a radio group's checked button).
+    HWND first = GetNextDlgTabItem(window->Handle(), nullptr, FALSE);
+    if (!first || !IsChild(window->Handle(), first)) continue;
+    SendMessageW(Dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace vx

@@ -1,6 +1,8 @@
 // The peers of the standard controls, made by the factories RegisterWindowPeers installs.
 #pragma once
 
+#include <windows.h>
+
 #include <memory>
 
 #include "ui/ControlPeer.h"
@@ -32,5 +34,9 @@ std::unique_ptr<TControlPeer> MakeMemoWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakeGroupBoxWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakeGroupButtonWindow(TControl& Control);
 std::unique_ptr<TControlPeer> MakeProgressBarWindow(TControl& Control);
+
+// Alt and a group box's mnemonic: the focus goes where Tab would enter the group. The
+// dialog manager does not look inside our group windows for it.
+bool FocusGroupByMnemonic(HWND Dialog, wchar_t Key);
 
 }  // namespace vx

@@ -479,6 +479,44 @@ TEST(ListControlsTest, TabMovesIntoAGroupAndOutAgain) {
   EXPECT_EQ(seen, (std::vector<TWinControl*>{edit, box, button}));
 }
 
+TEST(ListControlsTest, AGroupsMnemonicFocusesWhereTabWouldEnterIt) {
+  TTestForm f;
+  auto* edit = f.Place<TEdit>(8, 8, 100, 21);
+  auto* options = f.Place<TGroupBox>(8, 40, 200, 60);
+  options->SetText(u"&Options");
+  auto* box = f.Place<TCheckBox>(10, 20, 150, 17, options);
+  auto* kind = f.Place<TRadioGroup>(8, 110, 200, 80);
+  kind->SetText(u"&Kind");
+  kind->Items()->SetText(u"Typical\nCustom");
+  kind->SetItemIndex(1);
+  auto* hidden = f.Place<TGroupBox>(220, 40, 100, 60);
+  hidden->SetText(u"&Hidden");
+  f.Place<TCheckBox>(10, 20, 80, 17, hidden);
+  hidden->SetVisible(false);
+  edit->SetTabOrder(0);
+  std::vector<TWinControl*> seen;
+  const auto alt = [](char16_t Letter) { PostMessageW(GetFocus(), WM_SYSCHAR, Letter, 1 << 29); };
+  f.Form.OnShow = [&](TObject*) {
+    Later([&] {
+      alt(u'o');
+      Later([&] {
+        seen.push_back(f.Form.ActiveControl());
+        alt(u'K');
+        Later([&] {
+          seen.push_back(f.Form.ActiveControl());
+          alt(u'h');  // a hidden group takes no mnemonic
+          Later([&] {
+            seen.push_back(f.Form.ActiveControl());
+            f.Form.SetModalResult(mrOk);
+          });
+        });
+      });
+    });
+  };
+  f.Form.ShowModal();
+  EXPECT_EQ(seen, (std::vector<TWinControl*>{box, kind->Buttons(1), kind->Buttons(1)}));
+}
+
 TEST(ListControlsTest, RadioGroupButtonsAreWindowsCheckedAsTheModelSays) {
   TTestForm f;
   auto* group = f.Place<TRadioGroup>(8, 8, 200, 100);
