@@ -31,12 +31,12 @@ fs::path PayloadPath(const std::u16string& Name) {
   return fs::path(self).parent_path() / (Name + u".dll");
 }
 
-// Loads one of the test payload modules (built beside this program), or the module at a
-// full path, as the payload.
+// Loads one of the test payload modules (a bare name: built beside this program), or the
+// module at a full path, as the payload.
 class Payload {
  public:
-  explicit Payload(const std::u16string& Name) : Payload(PayloadPath(Name)) {}
-  explicit Payload(const fs::path& path) {
+  explicit Payload(const fs::path& Module) {
+    const fs::path path = Module.has_parent_path() ? Module : PayloadPath(Module.u16string());
     Module_ = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     EXPECT_NE(Module_, nullptr) << path.string();
     SetPayloadModule(Module_);
@@ -610,7 +610,6 @@ TEST_F(PackageTest, ProjectFileIsTakenBeforeItIsWrittenAndTheLastOneWins) {
 
 // A project file that is not written is not the one the tool is asked to open.
 TEST_F(PackageTest, EncryptedProjectFileCountsOnlyWhenWritten) {
-  Payload payload(u"payload_package");
   struct Row {
     const char* Name;
     bool Password;
@@ -624,6 +623,7 @@ TEST_F(PackageTest, EncryptedProjectFileCountsOnlyWhenWritten) {
     SCOPED_TRACE(row.Name);
     fs::remove_all(Target);
     fs::create_directories(Target);
+    Payload payload(u"payload_package");
     TInstaller installer;
     installer.SetInstallDirectory(Target.u16string());
     installer.OnPasswordRequest = [&](std::u16string& password) {
