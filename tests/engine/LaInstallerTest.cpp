@@ -12,6 +12,7 @@
 #include "common/TempDirTest.h"
 #include "engine/Installer.h"
 #include "engine/PackageInfo.h"
+#include "foundation/LaXmlEntities.h"
 #include "localization/LaUtils.h"
 #include "res/LaStrings.h"
 #include "rtl/Exception.h"
@@ -576,6 +577,11 @@ TEST_F(PackageTest, SamplePacksMakeAFullSetupThatKeepsThePackageFolder) {
   EXPECT_EQ(installer.SampleComponentCount(), 1);
   EXPECT_EQ(installer.FindComponent(u"PACKAGE")->Directory, u"Demo Package");
   EXPECT_EQ(installer.PackageDescription, u"Menus and dialogs of Demo") << "read all the same";
+}
+
+TEST_F(PackageTest, BrokenDescriptionCannotBuildAnInstaller) {
+  TEditedPayload payload(Dir, {{u"INFO", "<package packagename=\"Demo\">"}});
+  EXPECT_THROW(TInstaller(), EXmlException);
 }
 
 // Sees each call of the project-file hook, and whether the file was there yet.
