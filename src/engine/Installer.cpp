@@ -1,5 +1,6 @@
 #include "engine/Installer.h"
 
+#include "engine/PackageInfo.h"
 #include "res/LaStrings.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
@@ -70,13 +71,20 @@ std::u16string CapitalizedName(std::u16string_view Name) {
 
 TInstaller::TInstaller() {
   InitProductKey();
+  // Read before the table is built: the package's component installs into a folder named
+  // after it.
   if (HasArchive(u"NET")) {
     PackageMode = false;
   } else {
-    // A package setup: its description must be there (EResNotFound otherwise). Its
-    // attributes fill the package fields once the XML reader reads them; until then the
-    // fields stay empty.
-    std::unique_ptr<TStream> info = OpenArchive(u"INFO");
+    // A package setup: its description must be there (EResNotFound otherwise).
+    std::unique_ptr<TStream> stream = OpenArchive(u"INFO");
+    const TPackageInfo info = ReadPackageInfo(*stream);
+    // The name only ever serves as that folder, and it comes from whoever made the package:
+    // it is made one harmless path component here.
+    PackageName = PackageDirectoryName(info.Name);
+    PackageDescription = info.Description;
+    PackageAuthor = info.Author;
+    PackageCreated = info.Created;
     PackageMode = true;
   }
   for (const std::u16string& name : ModuleResourceNames(PayloadModule(), u"VEXILON")) {
@@ -125,10 +133,12 @@ std::u16string TInstaller::GetUninstallLogName() const {
 }
 
 void TInstaller::ExtractingFile(const std::u16string& FileName) {
-  // The package's project file is what the tool opens when the setup finishes; the name is
-  // taken before the entry is written.
-  if (CurrentArchive == u"PACKAGE" && FileName.size() >= 4 &&
-      SameText(FileName.substr(FileName.size() - 4), u".vxp"))
+  // The package's project file is what the tool opens when the setup finishes. Only a file
+  // that is about to be written is taken, so an entry whose password was refused does not
+  // name a project that is not there; of several, the last one written wins.
+  const std::u16string_view extension = u".vxp";
+  if (CurrentArchive == u"PACKAGE" && FileName.size() >= extension.size() &&
+      SameText(std::u16string_view(FileName).substr(FileName.size() - extension.size()), extension))
     PackageFile = FileName;
 }
 

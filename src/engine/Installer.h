@@ -13,7 +13,8 @@ namespace vx {
 
 class TInstaller : public TLaInstaller {
  public:
-  // Raises EResNotFound when the payload holds neither "NET" nor "INFO".
+  // Raises EResNotFound when the payload holds neither "NET" nor "INFO", and the XML
+  // reader's error when "INFO" is not well-formed.
   TInstaller();
   std::u16string ClassName() const override { return u"TInstaller"; }
 
@@ -45,7 +46,10 @@ class TInstaller : public TLaInstaller {
   std::u16string PackageAuthor;
   std::u16string PackageDescription;
   TDateTime PackageCreated = 0;
+  // In a package setup, the package's name as the folder its component installs into: one
+  // path component, never empty (see PackageDirectoryName).
   std::u16string PackageName;
+  // Full path of the package's project file (".vxp") once it is being written.
   std::u16string PackageFile;
   bool PackageMode = false;
 

@@ -11,6 +11,8 @@
 #include "EngineTestUtil.h"
 #include "common/TempDirTest.h"
 #include "engine/Installer.h"
+#include "engine/PackageInfo.h"
+#include "foundation/LaXmlEntities.h"
 #include "localization/LaUtils.h"
 #include "res/LaStrings.h"
 #include "rtl/Exception.h"
@@ -24,13 +26,18 @@ namespace {
 namespace fs = std::filesystem;
 using L = std::vector<std::u16string>;
 
-// Loads one of the test payload modules (built beside this program) as the payload.
+fs::path PayloadPath(const std::u16string& Name) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return fs::path(self).parent_path() / (Name + u".dll");
+}
+
+// Loads one of the test payload modules (a bare name: built beside this program), or the
+// module at a full path, as the payload.
 class Payload {
  public:
-  explicit Payload(const std::u16string& Name) {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const fs::path path = fs::path(self).parent_path() / (Name + u".dll");
+  explicit Payload(const fs::path& Module) {
+    const fs::path path = Module.has_parent_path() ? Module : PayloadPath(Module.u16string());
     Module_ = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     EXPECT_NE(Module_, nullptr) << path.string();
     SetPayloadModule(Module_);
@@ -131,6 +138,31 @@ TEST(ComponentTable, PackageSetupWithoutComponents) {
   TInstaller installer;
   EXPECT_TRUE(installer.PackageMode);
   EXPECT_EQ(installer.ComponentCount(), 0);
+  EXPECT_EQ(installer.SampleComponentCount(), 0);
+  // This description names the package "name" and writes its date with dashes: neither is
+  // read, and neither keeps the setup from starting.
+  EXPECT_EQ(installer.PackageName, kPackageFallbackDirectory);
+  EXPECT_EQ(installer.PackageCreated, 0);
+  EXPECT_EQ(installer.PackageAuthor, u"A. Author");
+}
+
+TEST(PackageSetup, DescriptionAndComponent) {
+  Payload payload(u"payload_package");
+  TInstaller installer;
+  EXPECT_TRUE(installer.PackageMode);
+  EXPECT_EQ(installer.PackageName, u"Demo Package");
+  EXPECT_EQ(installer.PackageDescription, u"Menus and dialogs of Demo");
+  EXPECT_EQ(installer.PackageAuthor, u"A. Author");
+  int year, month, day, hour, minute, second, msec;
+  DecodeDate(installer.PackageCreated, year, month, day);
+  DecodeTime(installer.PackageCreated, hour, minute, second, msec);
+  EXPECT_EQ((std::vector<int>{year, month, day, hour, minute, second, msec}),
+            (std::vector<int>{2008, 6, 15, 14, 30, 0, 0}));
+  EXPECT_EQ(installer.PackageFile, u"");
+  EXPECT_EQ(Names(installer), (L{u"PACKAGE"}));
+  TLaInstallComponent* package = installer.FindComponent(u"PACKAGE");
+  EXPECT_EQ(ToUtf8(package->ClassName()), "TLaSampleComponent");
+  EXPECT_EQ(package->Directory, u"Demo Package");
   EXPECT_EQ(installer.SampleComponentCount(), 0);
 }
 
@@ -450,6 +482,169 @@ TEST_F(ExtractionTest, EncryptedEntriesNeedThePassword) {
   EXPECT_EQ(asked, 1) << "the password is kept for the following entries";
   EXPECT_EQ(fs::file_size(Target / "Secret" / "dir" / "sub" / "data.bin"), 70000u);
   EXPECT_TRUE(fs::exists(Target / "Secret" / "hello.txt"));
+}
+
+// A copy of the package payload with resources replaced or added, loaded as the payload.
+class TEditedPayload {
+ public:
+  TEditedPayload(const fs::path& Dir,
+                 const std::vector<std::pair<std::u16string, std::string>>& Resources) {
+    static int count = 0;
+    Path_ = Dir / ("payload_" + std::to_string(++count) + ".dll");
+    fs::copy_file(PayloadPath(u"payload_package"), Path_, fs::copy_options::overwrite_existing);
+    HANDLE update = BeginUpdateResourceW(Path_.wstring().c_str(), FALSE);
+    EXPECT_NE(update, nullptr) << GetLastError();
+    for (const auto& [name, bytes] : Resources) {
+      EXPECT_TRUE(UpdateResourceW(update, L"VEXILON", AsWide(name), 0,
+                                  const_cast<char*>(bytes.data()),
+                                  static_cast<DWORD>(bytes.size())))
+          << GetLastError();
+    }
+    EXPECT_TRUE(EndUpdateResourceW(update, FALSE)) << GetLastError();
+    Module_ = std::make_unique<Payload>(Path_);
+  }
+
+ private:
+  fs::path Path_;
+  std::unique_ptr<Payload> Module_;
+};
+
+std::string InfoNamed(const std::string& Name) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<package packagename=\"" + Name +
+         "\" created=\"2008\"/>";
+}
+
+class PackageTest : public test::TempDirTest {
+ protected:
+  PackageTest() : TempDirTest("vx-package-") {}
+  void SetUp() override {
+    TempDirTest::SetUp();
+    Target = Dir / "Target";
+    fs::create_directories(Target);
+  }
+  fs::path Target;
+};
+
+// The package's name comes from whoever built the package; the setup runs elevated. Whatever
+// it says, the package lands in one folder below the target.
+TEST_F(PackageTest, HostileNamesStayBelowTheTarget) {
+  struct Row {
+    const char* Name;
+    const char16_t* Directory;
+  };
+  const Row rows[] = {
+      {"Demo", u"Demo"},
+      {"..\\..\\Windows", u"Windows"},
+      {"..\\..\\..\\..\\..\\..\\..\\..\\x", u"x"},
+      {"C:\\x", u"C_x"},
+      {"CON", u"CON_"},
+      {"a/b", u"a_b"},
+      {"", kPackageFallbackDirectory},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    fs::remove_all(Target);
+    fs::create_directories(Target);
+    TEditedPayload payload(Dir, {{u"INFO", InfoNamed(row.Name)}});
+    TInstaller installer;
+    EXPECT_TRUE(installer.PackageMode);
+    EXPECT_EQ(installer.PackageName, row.Directory);
+    EXPECT_EQ(installer.PackageCreated, 0) << "a year alone is no date";
+    installer.SetInstallDirectory(Target.u16string());
+    installer.InstallComponent(*installer.FindComponent(u"PACKAGE"));
+    const fs::path folder = Target / std::u16string(row.Directory);
+    EXPECT_TRUE(fs::exists(folder / "First.vxp"));
+    EXPECT_EQ(installer.PackageFile, (folder / "Sub" / "Second.VXP").u16string());
+    // Everything written is below the package's own folder.
+    for (const auto& entry : fs::recursive_directory_iterator(Target))
+      EXPECT_TRUE(entry.path() == folder ||
+                  IsBelowDirectory(entry.path().u16string(), folder.u16string()))
+          << entry.path().string();
+  }
+}
+
+TEST_F(PackageTest, SamplePacksMakeAFullSetupThatKeepsThePackageFolder) {
+  std::string archive;
+  {
+    Payload original(u"payload_package");
+    std::unique_ptr<TStream> stream = TLaInstaller::OpenArchive(u"UNINSTALL");
+    archive.resize(static_cast<size_t>(stream->Size()));
+    stream->ReadBuffer(archive.data(), stream->Size());
+  }
+  TEditedPayload payload(Dir, {{u"TUTORIAL", archive}});
+  TInstaller installer;
+  EXPECT_FALSE(installer.PackageMode);
+  EXPECT_EQ(installer.SampleComponentCount(), 1);
+  EXPECT_EQ(installer.FindComponent(u"PACKAGE")->Directory, u"Demo Package");
+  EXPECT_EQ(installer.PackageDescription, u"Menus and dialogs of Demo") << "read all the same";
+}
+
+TEST_F(PackageTest, BrokenDescriptionCannotBuildAnInstaller) {
+  TEditedPayload payload(Dir, {{u"INFO", "<package packagename=\"Demo\">"}});
+  EXPECT_THROW(TInstaller(), EXmlException);
+}
+
+// Sees each call of the project-file hook, and whether the file was there yet.
+class TWatchingInstaller : public TInstaller {
+ public:
+  struct Call {
+    std::u16string FileName;
+    bool Taken;
+    bool Existed;
+    bool operator==(const Call&) const = default;
+  };
+  void ExtractingFile(const std::u16string& FileName) override {
+    TInstaller::ExtractingFile(FileName);
+    Calls.push_back({FileName, PackageFile == FileName, fs::exists(fs::path(FileName))});
+  }
+  std::vector<Call> Calls;
+};
+
+TEST_F(PackageTest, ProjectFileIsTakenBeforeItIsWrittenAndTheLastOneWins) {
+  Payload payload(u"payload_package");
+  TWatchingInstaller installer;
+  installer.SetInstallDirectory(Target.u16string());
+  installer.InstallComponent(*installer.FindComponent(u"PACKAGE"));
+  const std::u16string folder = Target.u16string() + u"\\Demo Package\\";
+  using Call = TWatchingInstaller::Call;
+  EXPECT_EQ(installer.Calls, (std::vector<Call>{{folder + u"First.vxp", true, false},
+                                                {folder + u"Notes.vxp.txt", false, false},
+                                                {folder + u"Sub\\Second.VXP", true, false}}));
+  EXPECT_EQ(installer.PackageFile, folder + u"Sub\\Second.VXP");
+  EXPECT_TRUE(fs::exists(Target / "Demo Package" / "Sub" / "Second.VXP"));
+}
+
+// A project file that is not written is not the one the tool is asked to open.
+TEST_F(PackageTest, EncryptedProjectFileCountsOnlyWhenWritten) {
+  struct Row {
+    const char* Name;
+    bool Password;
+    const char16_t* PackageFile;
+  };
+  const Row rows[] = {
+      {"password cancelled", false, u"First.vxp"},
+      {"password given", true, u"Second.vxp"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    fs::remove_all(Target);
+    fs::create_directories(Target);
+    Payload payload(u"payload_package");
+    TInstaller installer;
+    installer.SetInstallDirectory(Target.u16string());
+    installer.OnPasswordRequest = [&](std::u16string& password) {
+      password = u"secret";
+      return row.Password;
+    };
+    installer.CurrentComponent = installer.FindComponent(u"PACKAGE");
+    {
+      Payload secret(u"payload_none");
+      installer.ExtractArchive(u"PACKAGE", u"Demo Package", 0, false);
+    }
+    const fs::path folder = Target / "Demo Package";
+    EXPECT_EQ(fs::exists(folder / "Second.vxp"), row.Password);
+    EXPECT_EQ(installer.PackageFile, (folder / std::u16string(row.PackageFile)).u16string());
+  }
 }
 
 TEST_F(ExtractionTest, PackageProjectFileIsCaptured) {

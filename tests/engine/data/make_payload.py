@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Writes the payload archives of the engine tests (run from this folder, commit the output).
 
-Made with Python's zipfile (deflate). payload_*.rc put them, with the encrypted archive
+Made with Python's zipfile (deflate), the encrypted package with Info-ZIP's zip (password
+"secret"). payload_*.rc put them, with the encrypted archive
 tests/zip/data/infozip_zipcrypto.zip (Info-ZIP, password "secret"), into resource-only
 modules as resources of type VEXILON.
 """
 import io
+import os
+import subprocess
+import tempfile
 import zipfile
 
 
@@ -68,3 +72,23 @@ def flip_data_byte(source, entry_name, target):
 
 # A damaged AES entry under the right password ("secret").
 flip_data_byte("../../zip/data/7z_aes256.zip", "dir/sub/data.bin", "damaged_aes.zip")
+
+
+# A translator package: two project files (the last one written is the one opened) and a
+# file whose name only contains ".vxp".
+archive("package.zip", [
+    ("First.vxp", b"first project"),
+    ("Notes.vxp.txt", b"notes"),
+    ("Sub/Second.VXP", b"second project"),
+])
+
+# A package whose second project file is encrypted (Info-ZIP adds it to the plain archive).
+with tempfile.TemporaryDirectory() as work:
+    for name, data in [("First.vxp", b"first project"), ("Second.vxp", b"second project")]:
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(data)
+    target = os.path.abspath("package_secret.zip")
+    if os.path.exists(target):
+        os.remove(target)
+    subprocess.run(["zip", "-q", "-X", target, "First.vxp"], cwd=work, check=True)
+    subprocess.run(["zip", "-q", "-X", "-P", "secret", target, "Second.vxp"], cwd=work, check=True)
