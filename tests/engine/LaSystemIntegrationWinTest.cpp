@@ -56,6 +56,27 @@ void WriteValue(HKEY Root, const std::u16string& Key, const std::u16string& Name
   registry.WriteString(Name, Data);
 }
 
+// The tests below change fixed keys and values of the machine (file types, IDE versions,
+// Windows Help) and CTest runs test processes side by side: one at a time holds this lock,
+// for the whole life of its fixture.
+class TFixedKeysLock {
+ public:
+  TFixedKeysLock() : Mutex_(CreateMutexW(nullptr, FALSE, L"VexilonTest.FixedRegistryKeys")) {
+    EXPECT_TRUE(Mutex_.IsValid()) << GetLastError();
+    // An abandoned lock (a test process that crashed) is ours as well.
+    if (Mutex_.IsValid()) Owned_ = WaitForSingleObject(Mutex_.Get(), INFINITE) != WAIT_FAILED;
+  }
+  ~TFixedKeysLock() {
+    if (Owned_) ReleaseMutex(Mutex_.Get());
+  }
+  TFixedKeysLock(const TFixedKeysLock&) = delete;
+  TFixedKeysLock& operator=(const TFixedKeysLock&) = delete;
+
+ private:
+  THandle Mutex_;
+  bool Owned_ = false;
+};
+
 // ---------------------------------------------------------------------------------------
 // File associations
 
@@ -67,6 +88,7 @@ class FileAssociationRegistryTest : public ::testing::Test {
     for (const char16_t* key : {u".vxp", u".vxe", u"VexilonProject", u"VexilonPackage"})
       DeleteKey(HKEY_CLASSES_ROOT, key);
   }
+  TFixedKeysLock Lock_;
   TLaUninstallFile Log;
 };
 
@@ -126,20 +148,21 @@ class SystemIntegrationTest : public test::TempDirTest {
   SystemIntegrationTest() : TempDirTest("vx-sysint-") {}
   void SetUp() override {
     TempDirTest::SetUp();
-    for (const TLaIdeVersion& ide : kIdeVersions)
+    // The tests make and remove the keys of these versions; a prefix that holds any of them
+    // is not theirs to change.
+    for (const TLaIdeVersion& ide : kIdeVersions) {
       ASSERT_FALSE(ide.IsInstalled()) << "the test prefix has an IDE: " << ToUtf8(ide.Key);
-    for (const char16_t* vendor : kVendors) {
-      VendorExisted_.push_back(KeyExists(HKEY_LOCAL_MACHINE, vendor));
-      VendorExisted_.push_back(KeyExists(HKEY_CURRENT_USER, vendor));
+      ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, ide.Key))
+          << "the test prefix has IDE settings: " << ToUtf8(ide.Key);
     }
     HelpKeyExisted_ = KeyExists(HKEY_LOCAL_MACHINE, kWinHelpKey);
     if (!HelpKeyExisted_) WriteValue(HKEY_LOCAL_MACHINE, kWinHelpKey, u"VexilonTest", u"");
     Log.SetFileName(u"Q:\\Vx\\VxUninstall.dat");  // another drive: paths are kept whole
   }
   void TearDown() override {
-    for (size_t i = 0; i < VendorExisted_.size(); ++i) {
-      const HKEY root = i % 2 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-      if (!VendorExisted_[i]) DeleteKey(root, kVendors[i / 2]);
+    for (const TLaIdeVersion& ide : kIdeVersions) {
+      DeleteKey(HKEY_LOCAL_MACHINE, ide.Key);
+      DeleteKey(HKEY_CURRENT_USER, ide.Key);
     }
     if (HelpKeyExisted_) {
       TRegistry registry;
@@ -168,11 +191,10 @@ class SystemIntegrationTest : public test::TempDirTest {
     return PathOf(Name);
   }
 
-  static constexpr const char16_t* kVendors[] = {u"SOFTWARE\\Borland", u"SOFTWARE\\CodeGear"};
   TLaUninstallFile Log;
 
  private:
-  std::vector<bool> VendorExisted_;
+  TFixedKeysLock Lock_;
   bool HelpKeyExisted_ = false;
 };
 
@@ -220,8 +242,10 @@ TEST_F(SystemIntegrationTest, VclIntegratesWithEveryInstalledIde) {
   WriteValue(HKEY_CURRENT_USER, u"SOFTWARE\\Borland\\Delphi\\5.0\\Library", u"Search Path",
              u"old");
 
-  // Without a root directory the help would go to "\Help" of the current drive: a file
-  // there must stay as it is.
+  // Without a root directory the help would go to "\Help" of the current drive or to
+  // "Help" of the current directory: files there must stay as they are.
+  MakeDir("Help");
+  Put("Help\\BCB6.ohc", "x\r\n");
   test::TCurrentDirScope current(PathOf(""));
   ASSERT_FALSE(DirectoryExists(u"\\Help")) << "the test prefix has a \\Help directory";
   ASSERT_TRUE(CreateDirectoryW(L"\\Help", nullptr));
@@ -234,7 +258,7 @@ TEST_F(SystemIntegrationTest, VclIntegratesWithEveryInstalledIde) {
 
   EXPECT_TRUE(integration::IntegrateVcl(Log, vcl));
 
-  EXPECT_EQ(Get("D7\\Help\\D7.ohc"), ":INCLUDE d7.cnt\r\n:INCLUDE VxVcl.cnt\r\n\r\n");
+  EXPECT_EQ(Get("D7\\Help\\D7.ohc"), ":INCLUDE d7.cnt\r\n:INCLUDE VxVcl.cnt\r\n");
   EXPECT_EQ(Get("D7\\Help\\D7.ohi"), ":INDEX Delphi=d7.hlp\r\n:INDEX Vexilon Help=VxVcl.hlp");
   EXPECT_EQ(Get("D7\\Help\\D7.ohl"), ":LINK d7.hlp\n:LINK VxVcl.hlp");
   EXPECT_FALSE(FileExists(PathOf("D7\\Help\\D7.gid")));
@@ -245,6 +269,7 @@ TEST_F(SystemIntegrationTest, VclIntegratesWithEveryInstalledIde) {
     bytes << in.rdbuf();
     EXPECT_EQ(bytes.str(), "x\r\n");
   }
+  EXPECT_EQ(Get("Help\\BCB6.ohc"), "x\r\n");
 
   EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kWinHelpKey, u"VxVcl.hlp"), vcl + u"\\");
   EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kWinHelpKey, u"VxVcl.cnt"), vcl + u"\\");
@@ -280,8 +305,8 @@ TEST_F(SystemIntegrationTest, WithoutIdesOnlyWindowsHelpIsWritten) {
   EXPECT_EQ(Records(Log),
             (L{u"regvalue;HKEY_LOCAL_MACHINE;SOFTWARE\\Microsoft\\Windows\\Help;VxVcl.hlp;",
                u"regvalue;HKEY_LOCAL_MACHINE;SOFTWARE\\Microsoft\\Windows\\Help;VxVcl.cnt;"}));
-  for (const char16_t* vendor : kVendors) {
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, vendor)) << ToUtf8(vendor);
+  for (const TLaIdeVersion& ide : kIdeVersions) {
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, ide.Key)) << ToUtf8(ide.Key);
   }
 }
 
