@@ -62,8 +62,7 @@ std::u16string TLaFileAssociations::Description(int Index) {
   return LoadResString(Index == 1 ? res::SFileTypePackage : res::SFileTypeProject);
 }
 
-std::u16string TLaFileAssociations::IconData(const std::u16string& InstallDirectory,
-                                             int Index) {
+std::u16string TLaFileAssociations::IconData(const std::u16string& InstallDirectory, int Index) {
   return QuotedExe(InstallDirectory) + u"," + IntToStr(Items(Index).IconIndex);
 }
 

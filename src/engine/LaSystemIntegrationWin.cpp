@@ -127,8 +127,7 @@ std::u16string TLaInstaller::UniqueFileName(const std::u16string& Name) {
 }
 
 std::u16string TLaInstaller::UniqueDirectoryName(const std::u16string& Dir) {
-  return integration::UniqueName(Dir,
-                                 [](const std::u16string& N) { return DirectoryExists(N); });
+  return integration::UniqueName(Dir, [](const std::u16string& N) { return DirectoryExists(N); });
 }
 
 std::u16string TLaInstaller::UniqueUninstallKey(const std::u16string& Name) {

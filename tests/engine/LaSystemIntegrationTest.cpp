@@ -62,7 +62,10 @@ TEST(UniqueNameTest, FirstFreeCandidate) {
        u"D:\\Desk\\Vexilon.lnk",
        {u"D:\\Desk\\Vexilon.lnk", u"D:\\Desk\\Vexilon (3).lnk"},
        u"D:\\Desk\\Vexilon (2).lnk"},
-      {false, u"C:\\Apps\\Vexilon 2008", {u"C:\\Apps\\Vexilon 2008"}, u"C:\\Apps\\Vexilon 2008 (2)"},
+      {false,
+       u"C:\\Apps\\Vexilon 2008",
+       {u"C:\\Apps\\Vexilon 2008"},
+       u"C:\\Apps\\Vexilon 2008 (2)"},
       {false,
        u"C:\\Apps\\Vexilon 2008",
        {u"C:\\Apps\\Vexilon 2008", u"C:\\Apps\\Vexilon 2008 (2)"},
@@ -173,8 +176,8 @@ TEST_F(MergeHelpLineTest, RecordsTheLineOnlyWhenNew) {
 TEST_F(MergeHelpLineTest, ReadOnlyFileRaisesAndStaysUnchanged) {
   namespace fs = std::filesystem;
   Put("D7.ohc", "a\r\n");
-  fs::permissions(Dir / "D7.ohc", fs::perms::owner_read | fs::perms::group_read |
-                                      fs::perms::others_read);
+  fs::permissions(Dir / "D7.ohc",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_THROW(integration::MergeHelpLine(Log, PathOf("D7.ohc"), u"VxVcl.cnt", u":INCLUDE "),
                Exception);
   fs::permissions(Dir / "D7.ohc", fs::perms::owner_write, fs::perm_options::add);

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "common/TempDirTest.h"
 #include "EngineTestUtil.h"
+#include "common/TempDirTest.h"
 #include "engine/LaInstaller.h"
 #include "engine/LaSystemIntegration.h"
 #include "engine/LaUninstallFile.h"
@@ -137,7 +137,8 @@ TEST_F(FileAssociationRegistryTest, FailureEndsTheStepQuietly) {
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, u"VexilonProject"));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, u".vxe"));
   // Recorded before the write that failed: the uninstaller finds nothing to undo there.
-  EXPECT_EQ(Records(Log), (L{u"regkey;HKEY_CLASSES_ROOT;.vxp", u"regvalue;HKEY_CLASSES_ROOT;.vxp;;"}));
+  EXPECT_EQ(Records(Log),
+            (L{u"regkey;HKEY_CLASSES_ROOT;.vxp", u"regvalue;HKEY_CLASSES_ROOT;.vxp;;"}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -236,11 +237,10 @@ TEST_F(SystemIntegrationTest, VclIntegratesWithEveryInstalledIde) {
   // C++Builder 6: no root directory; its search path holds the directory inside a longer
   // one.
   AddIde(u"SOFTWARE\\Borland\\C++Builder\\6.0", u"");
-  WriteValue(HKEY_CURRENT_USER, u"SOFTWARE\\Borland\\C++Builder\\6.0\\Library",
-             u"Search Path", u"$(BCB)\\Lib;" + vcl + u"\\Sub");
+  WriteValue(HKEY_CURRENT_USER, u"SOFTWARE\\Borland\\C++Builder\\6.0\\Library", u"Search Path",
+             u"$(BCB)\\Lib;" + vcl + u"\\Sub");
   // Delphi 5: settings of the user left from an IDE that is not installed any more.
-  WriteValue(HKEY_CURRENT_USER, u"SOFTWARE\\Borland\\Delphi\\5.0\\Library", u"Search Path",
-             u"old");
+  WriteValue(HKEY_CURRENT_USER, u"SOFTWARE\\Borland\\Delphi\\5.0\\Library", u"Search Path", u"old");
 
   // Without a root directory the help would go to "\Help" of the current drive or to
   // "Help" of the current directory: files there must stay as they are.
@@ -252,9 +252,7 @@ TEST_F(SystemIntegrationTest, VclIntegratesWithEveryInstalledIde) {
   struct RootHelpCleanup {
     ~RootHelpCleanup() { test::RemoveTree(u"\\Help"); }
   } cleanup;
-  {
-    std::ofstream(std::filesystem::path(L"\\Help\\BCB6.ohc"), std::ios::binary) << "x\r\n";
-  }
+  { std::ofstream(std::filesystem::path(L"\\Help\\BCB6.ohc"), std::ios::binary) << "x\r\n"; }
 
   EXPECT_TRUE(integration::IntegrateVcl(Log, vcl));
 
