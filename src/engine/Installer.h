@@ -34,6 +34,14 @@ class TInstaller : public TLaInstaller {
   // The bytes the selection needs: every hidden component and every checked visible one.
   int64_t RequiredSpace() const;
 
+  // IDE integration of the VCL help and units (see LaSystemIntegration.h).
+  static bool IsIdeInstalled(const std::u16string& Key);
+  void RegisterIdeHelp(const std::u16string& Key, const std::u16string& BaseName);
+  static void AddIdeSearchPath(const std::u16string& Key, const std::u16string& ValueName,
+                               const std::u16string& Dir);
+  void MergeHelpLine(const std::u16string& FileName, const std::u16string& HelpFile,
+                     const std::u16string& Directive);
+
   bool AddSamplesToRecentList = false;
   bool CreateDesktopIcon = false;
   std::u16string DefaultLanguage;

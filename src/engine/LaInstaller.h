@@ -116,6 +116,15 @@ class TLaInstaller : public TObject {
   // Creates that one directory level (a failure is ignored) and records it.
   void CreateDirectory(const std::u16string& Dir);
 
+  // Registers the help file FileName with Windows Help (recorded); nothing happens without
+  // the Windows Help key.
+  void RegisterWinHelpFile(const std::u16string& FileName);
+  // The first free name of a file, a directory and an uninstall entry: the name itself, else
+  // the name with " (2)", " (3)" ... (before a file's extension).
+  static std::u16string UniqueFileName(const std::u16string& Name);
+  static std::u16string UniqueDirectoryName(const std::u16string& Dir);
+  static std::u16string UniqueUninstallKey(const std::u16string& Name);
+
   // The password request of the bad-password path: the default request when the installer
   // was made (the setup's password dialog once its forms are ready). Without one it answers
   // with an empty password, which skips the encrypted entries.
