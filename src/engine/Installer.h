@@ -11,6 +11,8 @@
 
 namespace vx {
 
+class TRegistry;
+
 class TInstaller : public TLaInstaller {
  public:
   // Raises EResNotFound when the payload holds neither "NET" nor "INFO", and the XML
@@ -22,6 +24,15 @@ class TInstaller : public TLaInstaller {
   std::u16string GetUninstallLogName() const override;
   void ExtractingFile(const std::u16string& FileName) override;
   void Execute() override;
+
+  // HKEY_LOCAL_MACHINE\Software\Vexilon and a new "Setup<N>" below it (the smallest free
+  // N) with "Version", "InstallDir" and, when it has one of its own, "PersonalDir"; keys
+  // and values recorded in the uninstall log. Returns N, or 0 when a key cannot be opened.
+  // Registry's root is HKEY_LOCAL_MACHINE.
+  int WriteSetupKey(TRegistry& Registry);
+  // The uninstall entry (GetUninstallKey): "DisplayName", the quoted "UninstallString"
+  // and "InstallFolder"; not recorded. False when the key cannot be opened.
+  bool WriteUninstallEntry(TRegistry& Registry);
 
   int SampleComponentCount() const { return static_cast<int>(SampleComponents_.size()); }
   TLaVisibleComponent* SampleComponents(int Index) const {

@@ -101,6 +101,12 @@ class TLaInstaller : public TObject {
   // Called for every archive entry of a component just before it is written.
   virtual void ExtractingFile(const std::u16string& FileName) = 0;
   virtual void Execute() = 0;
+  // The run: loads the uninstall log of the installation directory, clears Aborted, runs
+  // Execute and saves the log. When Execute raises, the log is still saved (the records
+  // of everything made so far) and Execute's error is raised again.
+  void Install();
+  // The system's uninstall entry of this installation: the uninstall root and ProductKey.
+  std::u16string GetUninstallKey() const;
 
   int ComponentCount() const { return Components_.Count(); }
   TLaInstallComponent* Components(int Index) const;

@@ -18,6 +18,7 @@
 #include "rtl/Exception.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
+#include "win/WinRegistry.h"
 #include "zip/LaZipReader.h"
 
 namespace vx {
@@ -678,6 +679,148 @@ TEST_F(ExtractionTest, MissingOrUnselectedComponentsAreLeftAlone) {
   Install(u"NET");
   EXPECT_EQ(Installer.CurrentComponent, nullptr);
   EXPECT_FALSE(fs::exists(Target / "Net"));
+}
+
+// ---------------------------------------------------------------------------------------
+// The run's frame: the uninstall log around Execute.
+
+// An installer whose run records one directory and then does what it is told.
+class TScriptedInstaller : public TLaInstaller {
+ public:
+  std::u16string GetProductName() const override { return u"Vexilon 2008"; }
+  std::u16string GetUninstallLogName() const override { return u"VxUninstall.dat"; }
+  void ExtractingFile(const std::u16string&) override {}
+  void Execute() override {
+    UninstallLog().AddDirectory(InstallDirectory + u"\\Made");
+    if (!Failure.empty()) throw EInOutError(Failure);
+  }
+  std::u16string Failure;
+};
+
+class InstallFrameTest : public test::TempDirTest {
+ protected:
+  InstallFrameTest() : TempDirTest("vx-install-") {}
+};
+
+TEST_F(InstallFrameTest, TheLogIsSavedWhetherTheRunEndsOrFails) {
+  struct TCase {
+    const char* What;
+    std::u16string Failure;
+  };
+  for (const TCase& c : {TCase{"ends", u""}, TCase{"fails", u"The disk is full"}}) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(Dir / "App");
+    fs::create_directories(Dir / "App");
+    Put("App/VxUninstall.dat", "dir;C:\\Earlier\r\n");
+    TScriptedInstaller installer;
+    installer.SetInstallDirectory(PathOf("App"));
+    installer.Failure = c.Failure;
+    installer.Aborted = true;
+    try {
+      installer.Install();
+      EXPECT_TRUE(c.Failure.empty());
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), c.Failure);  // the run's own error
+    }
+    EXPECT_FALSE(installer.Aborted);
+    const std::string log = Get("App/VxUninstall.dat");
+    EXPECT_NE(log.find("C:\\Earlier"), std::string::npos) << log;
+    EXPECT_NE(log.find("Made"), std::string::npos) << log;
+  }
+}
+
+TEST_F(InstallFrameTest, ALogThatCannotBeSavedDoesNotHideTheRunsError) {
+  // A directory where the log would go: it cannot be written.
+  fs::create_directories(Dir / "App" / "VxUninstall.dat");
+  TScriptedInstaller installer;
+  installer.SetInstallDirectory(PathOf("App"));
+  installer.Failure = u"Cannot create file";
+  try {
+    installer.Install();
+    ADD_FAILURE();
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot create file");
+  }
+  installer.Failure.clear();
+  EXPECT_THROW(installer.Install(), Exception);  // with no error of the run, saving's shows
+}
+
+// ---------------------------------------------------------------------------------------
+// The product's own keys and the uninstall entry, on the prefix's HKEY_LOCAL_MACHINE.
+
+class InstallRecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Clear(); }
+  void TearDown() override { Clear(); }
+  void Clear() {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    registry.DeleteKey(u"\\Software\\Vexilon");
+    registry.DeleteKey(u"\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + Key);
+  }
+  // The value Name of Key, or "<none>".
+  static std::u16string Value(const std::u16string& Key, const std::u16string& Name) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKeyReadOnly(Key) || !registry.ValueExists(Name)) return u"<none>";
+    return registry.ReadString(Name);
+  }
+  test::TFixedKeysLock Lock_;
+  Payload Module_{u"payload_full"};
+  const std::u16string Key = u"Vexilon Records Test";
+};
+
+TEST_F(InstallRecordsTest, EveryRunAddsASetupKeyRecordedInTheLog) {
+  struct TCase {
+    std::u16string Personal;
+    std::u16string Written;  // "PersonalDir"
+  };
+  const TCase cases[] = {
+      {u"C:\\Users\\Ann\\Documents\\Vexilon", u"C:\\Users\\Ann\\Documents\\Vexilon"},
+      {u"", u"<none>"},                 // none of its own
+      {u"C:\\Vexilon", u"<none>"},      // the installation directory itself
+      {u"c:\\vexilon", u"c:\\vexilon"}, // compared case-sensitively, as it is written
+  };
+  int expected = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Personal));
+    TInstaller installer;
+    installer.InstallDirectory = u"C:\\Vexilon";
+    installer.PersonalDirectory = c.Personal;
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_EQ(installer.WriteSetupKey(registry), ++expected);
+    const std::u16string key = u"\\Software\\Vexilon\\Setup" + IntToStr(expected);
+    EXPECT_EQ(Value(key, u"Version"), u"2");
+    EXPECT_EQ(Value(key, u"InstallDir"), u"C:\\Vexilon");
+    EXPECT_EQ(Value(key, u"PersonalDir"), c.Written);
+    L records{u"regkey;HKEY_LOCAL_MACHINE;" + key.substr(0)};
+    if (expected == 1) records.insert(records.begin(), u"regkey;HKEY_LOCAL_MACHINE;\\Software\\Vexilon");
+    const std::u16string path = key.substr(1);
+    records.push_back(u"regvalue;HKEY_LOCAL_MACHINE;" + path + u";Version;");
+    records.push_back(u"regvalue;HKEY_LOCAL_MACHINE;" + path + u";InstallDir;");
+    if (c.Written != u"<none>")
+      records.push_back(u"regvalue;HKEY_LOCAL_MACHINE;" + path + u";PersonalDir;");
+    EXPECT_EQ(Records(installer), records);
+  }
+}
+
+TEST_F(InstallRecordsTest, TheUninstallEntryNamesTheQuotedUninstaller) {
+  for (const std::u16string dir : {u"D:\\My Tools\\Vexilon 2008", u"D:\\My Tools\\Vexilon 2008\\"}) {
+    TInstaller installer;
+    installer.InstallDirectory = dir;
+    installer.ProductKey = Key;
+    installer.ProgramFolder = u"Vexilon 2008";
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(installer.WriteUninstallEntry(registry));
+    const std::u16string key = installer.GetUninstallKey();
+    EXPECT_EQ(key, u"\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + Key);
+    EXPECT_EQ(Value(key, u"DisplayName"), Key);
+    EXPECT_EQ(Value(key, u"UninstallString"), u"\"D:\\My Tools\\Vexilon 2008\\VxUninstall.exe\"");
+    EXPECT_EQ(Value(key, u"InstallFolder"), u"Vexilon 2008");
+    EXPECT_TRUE(Records(installer).empty());  // the uninstaller removes its entry itself
+  }
 }
 
 }  // namespace

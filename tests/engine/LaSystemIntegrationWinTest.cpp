@@ -20,6 +20,7 @@ namespace vx {
 namespace {
 
 using L = std::vector<std::u16string>;
+using test::TFixedKeysLock;
 
 L Records(const TLaUninstallFile& Log) {
   L lines;
@@ -56,26 +57,6 @@ void WriteValue(HKEY Root, const std::u16string& Key, const std::u16string& Name
   registry.WriteString(Name, Data);
 }
 
-// The tests below change fixed keys and values of the machine (file types, IDE versions,
-// Windows Help) and CTest runs test processes side by side: one at a time holds this lock,
-// for the whole life of its fixture.
-class TFixedKeysLock {
- public:
-  TFixedKeysLock() : Mutex_(CreateMutexW(nullptr, FALSE, L"VexilonTest.FixedRegistryKeys")) {
-    EXPECT_TRUE(Mutex_.IsValid()) << GetLastError();
-    // An abandoned lock (a test process that crashed) is ours as well.
-    if (Mutex_.IsValid()) Owned_ = WaitForSingleObject(Mutex_.Get(), INFINITE) != WAIT_FAILED;
-  }
-  ~TFixedKeysLock() {
-    if (Owned_) ReleaseMutex(Mutex_.Get());
-  }
-  TFixedKeysLock(const TFixedKeysLock&) = delete;
-  TFixedKeysLock& operator=(const TFixedKeysLock&) = delete;
-
- private:
-  THandle Mutex_;
-  bool Owned_ = false;
-};
 
 // ---------------------------------------------------------------------------------------
 // File associations
