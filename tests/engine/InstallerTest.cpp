@@ -153,7 +153,9 @@ TEST_F(InstallRunTest, ShortcutsAreMadeOnlyForTargetsThatExistAndNamesThatAreFre
       files.push_back(entry.path().filename().u16string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, c.Files);
-    if (c.LinkExists) EXPECT_EQ(Get(menu + "/Vexilon.lnk"), "mine");
+    if (c.LinkExists) {
+      EXPECT_EQ(Get(menu + "/Vexilon.lnk"), "mine");
+    }
     if (c.NewLink) {
       const fs::path made = Dir / menu / c.NewLink;
       EXPECT_EQ(ReadLink(made).Path, (Dir / target / "Vexilon.exe").u16string());
@@ -238,7 +240,7 @@ TEST_F(InstallRunTest, SettingsFileNamesTheLanguageAndTheSampleProjectsThatExist
   const std::string escaped = p.substr(0, p.size() - std::string("Samples & Co").size()) +
                               "Samples &amp; Co";
   EXPECT_EQ(Get("Samples & Co/Vexilon.vxo"),
-            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
             "<options>\r\n"
             "  <languages ui=\"DEU\"/>\r\n"
             "  <projects>\r\n"
@@ -253,7 +255,7 @@ TEST_F(InstallRunTest, SettingsFileWithoutLanguageOrSamples) {
   Installer.AddSamplesToRecentList = true;  // but no sample was installed
   Installer.WriteSettingsFile();
   EXPECT_EQ(Get("App/Vexilon.vxo"),
-            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
             "<options>\r\n"
             "  <projects>\r\n"
             "  </projects>\r\n"
@@ -263,7 +265,7 @@ TEST_F(InstallRunTest, SettingsFileWithoutLanguageOrSamples) {
   Installer.AddSamplesToRecentList = false;
   Installer.WriteSettingsFile();
   EXPECT_EQ(Get("App/Vexilon.vxo"),
-            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
             "<options>\r\n"
             "</options>\r\n");
 }
@@ -283,7 +285,7 @@ TEST_F(InstallRunTest, SettingsOnARemovableDriveLoseTheDriveAndTheLanguage) {
   const std::string app = ToUtf8(App.u16string());
   ASSERT_EQ(app.substr(1, 1), ":");
   EXPECT_EQ(Get("App/Vexilon.vxo"),
-            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
             "<options>\r\n"
             "  <projects>\r\n"
             "    <item>" + app.substr(2) + "\\XML\\Country.vxp</item>\r\n"
