@@ -208,8 +208,8 @@ std::u16string TInstaller::GetSettingsFileName() const {
   // then runs from there on any machine. Without a personal directory the settings cannot
   // go there (an empty directory would put them in the current directory).
   const TDriveKind kind = DriveKindOf(std::u16string_view(InstallDirectory).substr(0, 2));
-  const bool personal = !PersonalDirectory.empty() && VistaOrLater() && kind != dkRemovable &&
-                        kind != dkCdRom;
+  const bool personal =
+      !PersonalDirectory.empty() && VistaOrLater() && kind != dkRemovable && kind != dkCdRom;
   return IncludeBackslash(personal ? PersonalDirectory : InstallDirectory) + kSettingsFileName;
 }
 
@@ -220,12 +220,9 @@ void TInstaller::WriteSettingsFile() {
   // elsewhere is the user's own choice; below them, links are not written through.
   const std::u16string dir = ExcludeBackslash(
       std::u16string_view(fileName).substr(0, fileName.size() - std::size(kSettingsFileName) + 1));
-  if (!PersonalDirectory.empty() &&
-      AnsiSameText(dir, ExcludeBackslash(PersonalDirectory))) {
+  if (!PersonalDirectory.empty() && AnsiSameText(dir, ExcludeBackslash(PersonalDirectory))) {
     const std::u16string documents = ExcludeBackslash(SpecialFolder(sfPersonal));
-    RefuseLinksBelow(dir, !documents.empty() && IsBelowDirectory(dir, documents)
-                              ? documents
-                              : dir);
+    RefuseLinksBelow(dir, !documents.empty() && IsBelowDirectory(dir, documents) ? documents : dir);
   }
   UninstallLog().AddNewFile(fileName, false);
 
@@ -277,8 +274,8 @@ HRESULT TInstaller::CreateShellLink(const std::u16string& Dir, const std::u16str
                                     const std::u16string& Description,
                                     const std::u16string& LinkFile) {
   TComPtr<IShellLinkW> link;
-  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IShellLinkW, link.PutVoid());
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                    link.PutVoid());
   if (FAILED(result)) return result;
   link->SetPath(AsWide(IncludeBackslash(Dir) + FileName));
   link->SetWorkingDirectory(AsWide(Dir));

@@ -92,7 +92,8 @@ class InstallRunTest : public test::TempDirTest {
 
 TEST_F(InstallRunTest, ShortcutResolvesToItsTargetAndIsRecorded) {
   Put("App/Vexilon.exe", "MZ");
-  ASSERT_TRUE(Installer.CreateShortcut(App.u16string(), u"Vexilon.exe", false, u"Vexilon 2008.lnk"));
+  ASSERT_TRUE(
+      Installer.CreateShortcut(App.u16string(), u"Vexilon.exe", false, u"Vexilon 2008.lnk"));
   const fs::path link = Menu / "Vexilon 2008.lnk";
   const TLinkData data = ReadLink(link);
   EXPECT_EQ(data.Path, (App / "Vexilon.exe").u16string());
@@ -129,8 +130,13 @@ TEST_F(InstallRunTest, ShortcutsAreMadeOnlyForTargetsThatExistAndNamesThatAreFre
       {"missing target", false, false, false, false, {}, nullptr},
       {"missing target, unique", false, true, true, false, {u"Vexilon.lnk"}, nullptr},
       {"existing link kept", true, true, false, false, {u"Vexilon.lnk"}, nullptr},
-      {"existing link, unique name", true, true, true, true,
-       {u"Vexilon (2).lnk", u"Vexilon.lnk"}, "Vexilon (2).lnk"},
+      {"existing link, unique name",
+       true,
+       true,
+       true,
+       true,
+       {u"Vexilon (2).lnk", u"Vexilon.lnk"},
+       "Vexilon (2).lnk"},
       {"free name, unique", true, false, true, true, {u"Vexilon.lnk"}, "Vexilon.lnk"},
   };
   int n = 0;
@@ -237,17 +243,21 @@ TEST_F(InstallRunTest, SettingsFileNamesTheLanguageAndTheSampleProjectsThatExist
   Installer.DefaultLanguage = u"DEU";
   Installer.WriteSettingsFile();
   const std::string p = ToUtf8(personal.u16string());
-  const std::string escaped = p.substr(0, p.size() - std::string("Samples & Co").size()) +
-                              "Samples &amp; Co";
+  const std::string escaped =
+      p.substr(0, p.size() - std::string("Samples & Co").size()) + "Samples &amp; Co";
   EXPECT_EQ(Get("Samples & Co/Vexilon.vxo"),
             "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
             "<options>\r\n"
             "  <languages ui=\"DEU\"/>\r\n"
             "  <projects>\r\n"
-            "    <item>" + escaped + "\\HTML\\Country\\Country.vxp</item>\r\n"
-            "    <item>" + escaped + "\\XML\\Country.vxp</item>\r\n"
-            "  </projects>\r\n"
-            "</options>\r\n");
+            "    <item>" +
+                escaped +
+                "\\HTML\\Country\\Country.vxp</item>\r\n"
+                "    <item>" +
+                escaped +
+                "\\XML\\Country.vxp</item>\r\n"
+                "  </projects>\r\n"
+                "</options>\r\n");
   EXPECT_EQ(Log(Installer), L{Recorded(personal / "Vexilon.vxo")});
 }
 
@@ -288,9 +298,11 @@ TEST_F(InstallRunTest, SettingsOnARemovableDriveLoseTheDriveAndTheLanguage) {
             "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
             "<options>\r\n"
             "  <projects>\r\n"
-            "    <item>" + app.substr(2) + "\\XML\\Country.vxp</item>\r\n"
-            "  </projects>\r\n"
-            "</options>\r\n");
+            "    <item>" +
+                app.substr(2) +
+                "\\XML\\Country.vxp</item>\r\n"
+                "  </projects>\r\n"
+                "</options>\r\n");
 }
 
 TEST_F(InstallRunTest, ExistingSettingsFileIsNeitherRewrittenNorRecorded) {
