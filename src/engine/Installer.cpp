@@ -1,12 +1,19 @@
 #include "engine/Installer.h"
 
+#include <shlobj.h>
+
+#include <iterator>
+
 #include "engine/PackageInfo.h"
+#include "foundation/LaXmlFile.h"
 #include "res/LaStrings.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
+#include "win/WinCom.h"
 #include "win/WinResources.h"
+#include "win/WinString.h"
 
 namespace vx {
 
@@ -55,6 +62,18 @@ const TTableRow kTable[] = {
     {u"XLIFF", TKind::Visible, 0, u"XLIFF", res::SCompXliffDesc},
     {u"XML", TKind::Visible, 0, u"XML", res::SCompXmlDesc},
 };
+
+// Raises EInOutError when a level of Dir strictly below Base is a junction or symbolic link:
+// the setup writes into the folders it answers for, never through a link someone planted
+// there to another place.
+void RefuseLinksBelow(const std::u16string& Dir, const std::u16string& Base) {
+  for (const std::u16string& level : DirectoryLevels(Dir)) {
+    if (!IsBelowDirectory(level, Base)) continue;
+    const DWORD attributes = GetFileAttributesW(AsWide(level));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      throw EInOutError(Format(LoadResString(res::SInstallReparsePoint), {level}));
+  }
+}
 
 bool IsSkippedResource(const std::u16string& Name) {
   return Name == u"UNINSTALL" || Name == u"INFO" || Name.rfind(u"LICENSETEXT", 0) == 0;
@@ -144,6 +163,131 @@ void TInstaller::ExtractingFile(const std::u16string& FileName) {
 
 void TInstaller::Execute() {
   throw EInvalidOperation(u"TInstaller::Execute: the install run is not implemented yet");
+}
+
+const std::array<const char16_t*, 31> kSampleProjects = {
+    u"Database\\Country\\Row\\Access.vxp",
+    u"HTML\\Country\\Country.vxp",
+    u"HTML\\JSP\\Country.vxp",
+    u"HTMLHelp\\Sample.vxp",
+    u"NET\\WinForms\\CSharp\\Converter\\Project\\Converter.vxp",
+    u"NET\\WinForms\\CSharp\\Converter\\Binary\\Converter.vxp",
+    u"NET\\WinForms\\VB\\Converter\\Converter.vxp",
+    u"NET\\WPF\\Converter\\Binary\\Converter.vxp",
+    u"NET\\Silverlight\\Converter\\Bin\\Debug\\Converter.vxp",
+    u"Text\\Ini\\Country.vxp",
+    u"Text\\Text\\Country.vxp",
+    u"VB\\Source\\Converter\\Converter.vxp",
+    u"VCL\\Delphi\\Converter\\Converter.vxp",
+    u"VCPP\\Converter\\Converter.vxp",
+    u"XML\\Country.vxp",
+    u"J2ME\\Converter\\Converter.vxp",
+    u"Java\\Converter\\Converter.vxp",
+    u"Qt\\Converter\\Converter.vxp",
+    u"VCL\\CBuilder\\Converter\\Converter.vxp",
+    u"VCL\\Delphi\\CommonDialog\\Project1.vxp",
+    u"VCL\\Delphi\\Country\\Project1.vxp",
+    u"VCL\\Delphi\\Embedded\\Embedded.vxp",
+    u"VCL\\CBuilder\\Database\\Project1.vxp",
+    u"VCL\\CBuilder\\Dialog\\Project1.vxp",
+    u"VCL\\DelphiNet\\Converter\\Converter.vxp",
+    u"NET\\WinForms\\Delphi\\Converter\\Converter.vxp",
+    u"VB\\Binary\\Converter\\Converter.vxp",
+    u"Database\\Country\\Clone\\Access.vxp",
+    u"Database\\Country\\Field\\Access.vxp",
+    u"Database\\Country\\RowId\\Access.vxp",
+    u"Database\\Country\\Table\\Access.vxp",
+};
+
+std::u16string TInstaller::GetSamplesDirectory() const {
+  return SamplesToPersonalDirectory ? PersonalDirectory : InstallDirectory;
+}
+
+std::u16string TInstaller::GetSettingsFileName() const {
+  // Settings on a removable medium, a CD-ROM or a RAM disk stay beside the program, which
+  // then runs from there on any machine. Without a personal directory the settings cannot
+  // go there (an empty directory would put them in the current directory).
+  const TDriveKind kind = DriveKindOf(std::u16string_view(InstallDirectory).substr(0, 2));
+  const bool personal =
+      !PersonalDirectory.empty() && VistaOrLater() && kind != dkRemovable && kind != dkCdRom;
+  return IncludeBackslash(personal ? PersonalDirectory : InstallDirectory) + kSettingsFileName;
+}
+
+void TInstaller::WriteSettingsFile() {
+  const std::u16string fileName = GetSettingsFileName();
+  if (FileExists(fileName)) return;
+  // The documents folder and what lies above it are the system's, a personal directory
+  // elsewhere is the user's own choice; below them, links are not written through.
+  const std::u16string dir = ExcludeBackslash(
+      std::u16string_view(fileName).substr(0, fileName.size() - std::size(kSettingsFileName) + 1));
+  if (!PersonalDirectory.empty() && AnsiSameText(dir, ExcludeBackslash(PersonalDirectory))) {
+    const std::u16string documents = ExcludeBackslash(SpecialFolder(sfPersonal));
+    RefuseLinksBelow(dir, !documents.empty() && IsBelowDirectory(dir, documents) ? documents : dir);
+  }
+  UninstallLog().AddNewFile(fileName, false);
+
+  const std::u16string samples = GetSamplesDirectory();
+  TLaXmlFile xml;
+  xml.BeginWrite(fileName);
+  xml.WriteStartTag(u"options");
+  // A removable installation carries no interface language: the medium may be used on
+  // machines whose users want another one.
+  if (!DefaultLanguage.empty() &&
+      DriveKindOf(std::u16string_view(InstallDirectory).substr(0, 2)) != dkRemovable) {
+    TLaXmlAttributes attributes;
+    attributes.SetValue(u"ui", DefaultLanguage);
+    xml.WriteEmptyElement(u"languages", &attributes);
+  }
+  if (AddSamplesToRecentList) {
+    xml.WriteStartTag(u"projects");
+    for (const char16_t* project : kSampleProjects) {
+      // Joined, never expanded against the current directory: a project counts only when it
+      // is where the samples are.
+      const std::u16string path = IncludeBackslash(samples) + project;
+      if (!FileExists(path)) continue;
+      // Without its drive letter the path stays right when the medium gets another one.
+      xml.WriteTextElement(u"item", StripRemovableDrive(path, InstallDirectory, DriveKindOf));
+    }
+    xml.WriteEndTag();
+  }
+  xml.WriteEndTag();
+  xml.EndWrite();
+}
+
+bool TInstaller::CreateShortcut(const std::u16string& Dir, const std::u16string& FileName,
+                                bool Unique, const std::u16string& LinkName) {
+  const std::u16string target = IncludeBackslash(Dir) + FileName;
+  std::u16string link = IncludeBackslash(ShortcutDirectory) + LinkName;
+  if (Unique) link = UniqueFileName(link);
+  // A missing target (no manual in this payload) gets no shortcut, and the user's own
+  // shortcut of that name is kept.
+  if (!FileExists(target) || FileExists(link)) return false;
+  try {
+    return SUCCEEDED(CreateShellLink(Dir, FileName, u"", link));
+  } catch (const std::exception&) {
+    // Shortcuts are a convenience: no failure of theirs stops the installation.
+    return false;
+  }
+}
+
+HRESULT TInstaller::CreateShellLink(const std::u16string& Dir, const std::u16string& FileName,
+                                    const std::u16string& Description,
+                                    const std::u16string& LinkFile) {
+  TComPtr<IShellLinkW> link;
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                    link.PutVoid());
+  if (FAILED(result)) return result;
+  link->SetPath(AsWide(IncludeBackslash(Dir) + FileName));
+  link->SetWorkingDirectory(AsWide(Dir));
+  link->SetDescription(AsWide(Description));
+  TComPtr<IPersistFile> file;
+  result = link->QueryInterface(IID_IPersistFile, file.PutVoid());
+  if (SUCCEEDED(result)) {
+    result = file->Save(AsWide(LinkFile), TRUE);
+    // Only a link that is on disk is the uninstaller's to remove.
+    if (SUCCEEDED(result)) UninstallLog().AddFile(LinkFile, false);
+  }
+  return result;
 }
 
 int TInstaller::IndexOfInstalledDictionary(std::u16string_view Code) const {

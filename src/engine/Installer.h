@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "engine/LaInstaller.h"
+#include "localization/LaUtils.h"
 #include "rtl/DateTime.h"
 #include "rtl/StringList.h"
 
@@ -33,6 +35,35 @@ class TInstaller : public TLaInstaller {
   // The uninstall entry (GetUninstallKey): "DisplayName", the quoted "UninstallString"
   // and "InstallFolder"; not recorded. False when the key cannot be opened.
   bool WriteUninstallEntry(TRegistry& Registry);
+
+  // Where the read-me shortcut points and the sample projects are looked for: the personal
+  // directory when the samples go there, else the installation directory.
+  std::u16string GetSamplesDirectory() const;
+  // The tool's settings file Vexilon.vxo: in the personal directory on Windows Vista and
+  // later, unless none was chosen or the installation drive is removable, a CD-ROM or a RAM
+  // disk (whose settings travel with the medium); in the installation directory otherwise.
+  std::u16string GetSettingsFileName() const;
+  // Writes the settings file of a new installation (the default language, and the sample
+  // projects that exist when they go to the recent list) and records it. An existing
+  // settings file is the user's: it is neither rewritten nor recorded. A junction or symbolic
+  // link in the part of the personal directory the setup answers for raises EInOutError.
+  void WriteSettingsFile();
+
+  // A shortcut LinkName in ShortcutDirectory to the file FileName in Dir, made only when
+  // that file exists and no such shortcut does; with Unique the link takes the first free
+  // name instead ("Vexilon (2).lnk"). True only when the link was saved; every failure is
+  // swallowed.
+  bool CreateShortcut(const std::u16string& Dir, const std::u16string& FileName, bool Unique,
+                      const std::u16string& LinkName);
+  // Saves a shell link LinkFile to Dir\FileName, working in Dir, with Description, and
+  // records it once saved. The result of the last shell call.
+  HRESULT CreateShellLink(const std::u16string& Dir, const std::u16string& FileName,
+                          const std::u16string& Description, const std::u16string& LinkFile);
+
+  // What the settings file depends on from the system: the kind of the drive a path lies on,
+  // and whether this is Windows Vista or later. Replaceable so that every case can be run.
+  std::function<TDriveKind(std::u16string_view Path)> DriveKindOf = DriveKind;
+  std::function<bool()> VistaOrLater = [] { return IsVistaOrLater(); };
 
   int SampleComponentCount() const { return static_cast<int>(SampleComponents_.size()); }
   TLaVisibleComponent* SampleComponents(int Index) const {
@@ -77,6 +108,12 @@ class TInstaller : public TLaInstaller {
 
   std::vector<TLaVisibleComponent*> SampleComponents_;  // not owned
 };
+
+// The sample projects offered to the tool's recent-project list, relative to the samples
+// directory, in the order the list gets them.
+extern const std::array<const char16_t*, 31> kSampleProjects;
+
+constexpr char16_t kSettingsFileName[] = u"Vexilon.vxo";
 
 // A resource name as a directory: lower-cased, then the first character upper-cased.
 std::u16string CapitalizedName(std::u16string_view Name);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "engine/LaInstaller.h"
 
 #include "rtl/SysUtils.h"
 #include "win/WinHandle.h"
@@ -183,6 +186,34 @@ class TFixedKeysLock {
  private:
   THandle Mutex_;
   bool Owned_ = false;
+};
+
+inline std::filesystem::path PayloadPath(const std::u16string& Name) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return std::filesystem::path(self).parent_path() / (Name + u".dll");
+}
+
+// Loads one of the test payload modules (a bare name: built beside this program), or the
+// module at a full path, as the payload.
+class Payload {
+ public:
+  explicit Payload(const std::filesystem::path& Module) {
+    const std::filesystem::path path =
+        Module.has_parent_path() ? Module : PayloadPath(Module.u16string());
+    Module_ = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EXPECT_NE(Module_, nullptr) << path.string();
+    SetPayloadModule(Module_);
+  }
+  ~Payload() {
+    SetPayloadModule(nullptr);
+    if (Module_) FreeLibrary(Module_);
+  }
+  Payload(const Payload&) = delete;
+  Payload& operator=(const Payload&) = delete;
+
+ private:
+  HMODULE Module_ = nullptr;
 };
 
 }  // namespace vx::test

@@ -26,33 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using L = std::vector<std::u16string>;
-
-fs::path PayloadPath(const std::u16string& Name) {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return fs::path(self).parent_path() / (Name + u".dll");
-}
-
-// Loads one of the test payload modules (a bare name: built beside this program), or the
-// module at a full path, as the payload.
-class Payload {
- public:
-  explicit Payload(const fs::path& Module) {
-    const fs::path path = Module.has_parent_path() ? Module : PayloadPath(Module.u16string());
-    Module_ = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    EXPECT_NE(Module_, nullptr) << path.string();
-    SetPayloadModule(Module_);
-  }
-  ~Payload() {
-    SetPayloadModule(nullptr);
-    if (Module_) FreeLibrary(Module_);
-  }
-  Payload(const Payload&) = delete;
-  Payload& operator=(const Payload&) = delete;
-
- private:
-  HMODULE Module_ = nullptr;
-};
+using test::Payload;
+using test::PayloadPath;
 
 L Names(const TInstaller& installer) {
   L names;
