@@ -30,7 +30,9 @@ TEST(DictionaryLanguageCode, EveryDictionaryHasItsOwnCode) {
   for (const TSpellCheckerData& row : kSpellCheckers) {
     EXPECT_EQ(DictionaryLanguageCode(row.FileName), row.Code) << ToUtf8(row.FileName);
     for (const TSpellCheckerData& other : kSpellCheckers)
-      if (&row != &other) EXPECT_NE(std::u16string(row.Code), other.Code);
+      if (&row != &other) {
+        EXPECT_NE(std::u16string(row.Code), other.Code);
+      }
   }
 }
 

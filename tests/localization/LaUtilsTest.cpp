@@ -413,22 +413,22 @@ TEST(ParseFileVersion, FixedFileInformation) {
 
   struct Damage {
     const char* What;
-    size_t At;  // byte to change, or the size to cut to
-    bool Cut;
+    size_t At;     // byte to change, or the size to cut to
+    uint8_t Flip;  // bits to flip there; 0 cuts
   } damages[] = {
-      {"too short for the fixed information", 91, true},
-      {"empty", 0, true},
-      {"value shorter than the fixed information", 2, false},
-      {"another key", 6, false},
-      {"unterminated key", 36, false},
-      {"wrong signature", 40, false},
+      {"too short for the fixed information", 91, 0},
+      {"empty", 0, 0},
+      {"value shorter than the fixed information", 2, 0x3C},  // 52 becomes 8
+      {"another key", 6, 0x01},
+      {"unterminated key", 36, 0x01},
+      {"wrong signature", 40, 0x01},
   };
   for (const Damage& d : damages) {
     std::vector<uint8_t> bad = good;
-    if (d.Cut)
+    if (d.Flip == 0)
       bad.resize(d.At);
     else
-      bad[d.At] ^= 0x01;
+      bad[d.At] ^= d.Flip;
     version = {9, 9, 9, 9};
     EXPECT_FALSE(ParseFileVersion(bad, version)) << d.What;
     EXPECT_EQ(version, (std::array<uint16_t, 4>{0, 0, 0, 0})) << d.What;
