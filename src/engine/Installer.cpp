@@ -4,14 +4,19 @@
 
 #include <iterator>
 
+#include "engine/ExistingInstallation.h"
+#include "engine/LaSystemIntegration.h"
 #include "engine/PackageInfo.h"
 #include "foundation/LaXmlFile.h"
+#include "localization/LaUtils.h"
 #include "res/LaStrings.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 #include "win/WinCom.h"
+#include "win/WinHandle.h"
+#include "win/WinRegistry.h"
 #include "win/WinResources.h"
 #include "win/WinString.h"
 
@@ -79,6 +84,24 @@ bool IsSkippedResource(const std::u16string& Name) {
   return Name == u"UNINSTALL" || Name == u"INFO" || Name.rfind(u"LICENSETEXT", 0) == 0;
 }
 
+std::u16string JoinPath(const std::u16string& Dir, std::u16string_view Name) {
+  std::u16string path = Dir;
+  if (!path.empty() && path.back() != u'\\') path += u'\\';
+  return path.append(Name);
+}
+
+// Calls Found with the name of every file (no directory) matching Pattern directly in Dir,
+// in the order the file system lists them.
+template <typename F>
+void ForEachFile(const std::u16string& Dir, std::u16string_view Pattern, F Found) {
+  WIN32_FIND_DATAW data;
+  TFindHandle find(FindFirstFileW(AsWide(JoinPath(Dir, Pattern)), &data));
+  if (!find) return;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) Found(FromWide(data.cFileName));
+  } while (FindNextFileW(find.Get(), &data));
+}
+
 }  // namespace
 
 std::u16string CapitalizedName(std::u16string_view Name) {
@@ -114,6 +137,94 @@ TInstaller::TInstaller() {
     AddComponent(std::move(component));
   }
   if (!SampleComponents_.empty()) PackageMode = false;
+  DetectExistingInstallation();
+}
+
+std::u16string TInstaller::GetProductUninstallKey() const {
+  return std::u16string(kUninstallRoot) + u'\\' + GetProductName();
+}
+
+std::u16string TInstaller::LanguageCodeOfExtension(std::u16string_view Ext) {
+  return vx::LanguageCodeOfExtension(Ext);
+}
+
+std::u16string TInstaller::LanguageCodeOfFile(std::u16string_view FileName) {
+  return vx::LanguageCodeOfFile(FileName);
+}
+
+void TInstaller::DetectExistingInstallation() {
+  ExistingDirectory.clear();
+  ExistingVersion = {0, 0, 0};
+  InstalledSamples.Clear();
+  InstalledDictionaries.Clear();
+  InstalledLanguages.Clear();
+  InstallAction = 2;
+
+  std::u16string directory, folder;
+  try {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    // Read only: a user without administrative rights still sees the installation.
+    if (!registry.OpenKeyReadOnly(GetProductUninstallKey())) return;
+    directory = UninstallDirectory(registry.ReadString(u"UninstallString"));
+    folder = registry.ReadString(u"InstallFolder");
+  } catch (const ERegistryException&) {
+    // An entry we cannot read (a value of another type) names no installation we know.
+    return;
+  }
+  if (directory.empty() || !DirectoryExists(directory)) return;
+  ExistingDirectory = directory;
+  ProgramFolder = folder;
+  InstallAction = 0;
+
+  const std::u16string program = JoinPath(ExistingDirectory, u"Vexilon.exe");
+  if (FileExists(program)) {
+    std::array<uint16_t, 4> version;
+    GetFileVersion(program, version);
+    ExistingVersion = {version[0], version[1], version[2]};
+  }
+  for (const TLaVisibleComponent* component : SampleComponents_)
+    if (DirectoryExists(JoinPath(ExistingDirectory, component->Directory)))
+      InstalledSamples.Add(component->Directory);
+  ForEachFile(ExistingDirectory, u"*.lex", [this](const std::u16string& Name) {
+    const std::u16string code = DictionaryLanguageCode(Name);
+    if (!code.empty()) InstalledDictionaries.Add(code);
+  });
+  // Language files are named like the tool with a Windows language code as extension; the
+  // program itself, its help and its settings have extensions that are no such code.
+  ForEachFile(ExistingDirectory, u"Vexilon.*", [this](const std::u16string& Name) {
+    const std::u16string code = LanguageCodeOfFile(Name);
+    if (!code.empty()) InstalledLanguages.Add(code);
+  });
+}
+
+void TInstaller::LeaveModePage(TModePageState& State) {
+  if (InstallAction == 2) {
+    // Always from the product name: going back and choosing again finds the same free key.
+    ProductKey = UniqueUninstallKey(GetProductName());
+    State.InstallDirectory = UniqueDirectoryName(State.InstallDirectory);
+    return;
+  }
+  if (InstallAction > 2)
+    throw EInvalidOperation(u"TInstaller::LeaveModePage: unknown install action " +
+                            IntToStr(InstallAction));
+  if (ExistingDirectory.empty())
+    throw EInvalidOperation(
+        u"TInstaller::LeaveModePage: no existing installation to upgrade or modify");
+  // An upgrade rewrites the entry of the installation it upgrades.
+  ProductKey = GetProductName();
+  for (TLaVisibleComponent* component : SampleComponents_) {
+    bool installed = false;
+    for (int i = 0; i < InstalledSamples.Count(); ++i)
+      if (InstalledSamples.Strings(i) == component->Directory) installed = true;
+    component->Selected = installed;
+  }
+  for (TCheckedCode& item : State.Dictionaries)
+    item.Checked = IndexOfInstalledDictionary(item.Code) >= 0;
+  for (size_t i = 1; i < State.Languages.size(); ++i)
+    State.Languages[i].Checked = IndexOfInstalledLanguage(State.Languages[i].Code) >= 0;
+  State.InstallDirectory = ExistingDirectory;
+  if (!ProgramFolder.empty()) State.ProgramFolder = ProgramFolder;
 }
 
 std::unique_ptr<TLaInstallComponent> TInstaller::CreateComponent(const std::u16string& Name) const {

@@ -1,10 +1,12 @@
 // TInstaller: the setup's own installer. Its constructor builds the component table from
-// the payload resources the executable carries and decides whether the setup is a
-// translator package setup.
+// the payload resources the executable carries, decides whether the setup is a translator
+// package setup and looks for an existing installation of the tool, which the setup can
+// upgrade, modify or leave alone beside a fresh one.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "engine/LaInstaller.h"
 #include "localization/LaUtils.h"
@@ -14,6 +16,23 @@
 namespace vx {
 
 class TRegistry;
+
+// One entry of a check list the wizard fills from the payload: a language code and whether
+// it is checked.
+struct TCheckedCode {
+  std::u16string Code;
+  bool Checked = false;
+};
+
+// What the mode page hands on to the pages after it.
+struct TModePageState {
+  std::u16string InstallDirectory;  // the installation directory the wizard proposes
+  std::u16string ProgramFolder;
+  std::vector<TCheckedCode> Dictionaries;
+  // The user-interface languages; the first entry (the tool's built-in language) is never
+  // changed by the mode.
+  std::vector<TCheckedCode> Languages;
+};
 
 class TInstaller : public TLaInstaller {
  public:
@@ -73,6 +92,24 @@ class TInstaller : public TLaInstaller {
   int InstalledLanguageCount() const { return InstalledLanguages.Count(); }
   int IndexOfInstalledDictionary(std::u16string_view Code) const;
   int IndexOfInstalledLanguage(std::u16string_view Code) const;
+  // The uninstall entry of the first installation below HKEY_LOCAL_MACHINE: the entries of
+  // further copies ("%s (%d)") are never looked at.
+  std::u16string GetProductUninstallKey() const;
+  // The code the languages list uses for a language file's extension, and for a file.
+  static std::u16string LanguageCodeOfExtension(std::u16string_view Ext);
+  static std::u16string LanguageCodeOfFile(std::u16string_view FileName);
+
+  // The user moves on from the mode page with InstallAction chosen.
+  // Fresh installation (2): a free uninstall entry beside the product's, and a free
+  // directory in place of the proposed one; nothing is preselected.
+  // Upgrade (0) and modify (1): the product's own uninstall entry again, and the existing
+  // installation's choices: its sample packs, dictionaries and languages checked (exactly
+  // those), its directory, and its program folder when it has one. Raises EInvalidOperation
+  // for these without an existing installation, and for any other InstallAction.
+  // The wizard may call it again after going back: every call starts from the product name,
+  // so the choices never pile up.
+  void LeaveModePage(TModePageState& State);
+
   // The bytes the selection needs: every hidden component and every checked visible one.
   int64_t RequiredSpace() const;
 
@@ -91,8 +128,10 @@ class TInstaller : public TLaInstaller {
   std::u16string ExistingDirectory;
   TStringList InstalledDictionaries;
   TStringList InstalledLanguages;
+  // Major, minor and release number of the installed Vexilon.exe; 0.0.0 when unknown.
   std::array<int32_t, 3> ExistingVersion{0, 0, 0};
-  uint8_t InstallAction = 0;  // 0 upgrade, 1 modify, 2 fresh installation
+  // 0 upgrade, 1 modify, 2 fresh installation; 2 when there is no existing installation.
+  uint8_t InstallAction = 2;
   std::u16string PackageAuthor;
   std::u16string PackageDescription;
   TDateTime PackageCreated = 0;
@@ -105,6 +144,10 @@ class TInstaller : public TLaInstaller {
 
  private:
   std::unique_ptr<TLaInstallComponent> CreateComponent(const std::u16string& Name) const;
+  // Fills ExistingDirectory, ExistingVersion, the lists of what is installed and
+  // ProgramFolder from the installation the product's uninstall entry names. A missing
+  // entry, command or directory means there is none; nothing is reported.
+  void DetectExistingInstallation();
 
   std::vector<TLaVisibleComponent*> SampleComponents_;  // not owned
 };

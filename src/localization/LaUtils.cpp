@@ -389,4 +389,24 @@ bool ConfirmFmt(std::u16string_view Fmt, std::initializer_list<TVarRec> Args) {
   return Confirm(Format(Fmt, Args));
 }
 
+bool ParseFileVersion(std::span<const uint8_t> Data, std::array<uint16_t, 4>& Version) {
+  Version = {0, 0, 0, 0};
+  auto word = [&](size_t At) { return static_cast<uint16_t>(Data[At] | (Data[At + 1] << 8)); };
+  auto dword = [&](size_t At) { return static_cast<uint32_t>(word(At) | (word(At + 2) << 16)); };
+  // VS_VERSIONINFO: length, value length, type, the key "VS_VERSION_INFO", padding to a
+  // 32-bit boundary, then the fixed file information (52 bytes).
+  constexpr std::u16string_view kKey = u"VS_VERSION_INFO";
+  constexpr size_t kKeyAt = 6, kFixedAt = 40, kFixedSize = 52;
+  constexpr uint32_t kSignature = 0xFEEF04BD;
+  if (Data.size() < kFixedAt + kFixedSize) return false;
+  if (word(2) < kFixedSize) return false;
+  for (size_t i = 0; i <= kKey.size(); ++i)
+    if (word(kKeyAt + 2 * i) != (i < kKey.size() ? kKey[i] : 0)) return false;
+  if (dword(kFixedAt) != kSignature) return false;
+  const uint32_t ms = dword(kFixedAt + 8), ls = dword(kFixedAt + 12);
+  Version = {static_cast<uint16_t>(ms >> 16), static_cast<uint16_t>(ms & 0xFFFF),
+             static_cast<uint16_t>(ls >> 16), static_cast<uint16_t>(ls & 0xFFFF)};
+  return true;
+}
+
 }  // namespace vx

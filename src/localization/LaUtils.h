@@ -10,9 +10,11 @@
 // resources, message boxes).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -176,6 +178,13 @@ void GetProcessNames(TStringList& Names);
 // ("#12" for a number).
 bool ResourceExists(void* Module, std::u16string_view Type, std::u16string_view Name,
                     uint16_t Language);
+
+// The file version (major, minor, release, build) a version resource's data holds; false
+// when it holds no fixed file information.
+bool ParseFileVersion(std::span<const uint8_t> Data, std::array<uint16_t, 4>& Version);
+// The file version of the program or library FileName, which is loaded as a data file and
+// never run. False, with Version all 0, when it cannot be loaded or has no version resource.
+bool GetFileVersion(std::u16string_view FileName, std::array<uint16_t, 4>& Version);
 
 // ---------------------------------------------------------------------------------------
 // Small conversions

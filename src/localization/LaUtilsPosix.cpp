@@ -161,6 +161,10 @@ bool ResourceExists(void*, std::u16string_view, std::u16string_view, uint16_t) {
   NotOnThisSystem(u"ResourceExists");
 }
 
+bool GetFileVersion(std::u16string_view, std::array<uint16_t, 4>&) {
+  NotOnThisSystem(u"GetFileVersion");
+}
+
 TModalResult MessageBox(std::u16string_view, TMsgDlgType, TMsgDlgButtons) {
   NotOnThisSystem(u"MessageBox");
 }

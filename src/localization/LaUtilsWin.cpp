@@ -7,6 +7,7 @@
 #include "localization/LaUtilsPlatform.h"
 #include "res/LaStrings.h"
 #include "rtl/ResString.h"
+#include "win/WinHandle.h"
 #include "win/WinProcess.h"
 #include "win/WinShell.h"
 #include "win/WinString.h"
@@ -223,6 +224,22 @@ bool ResourceExists(void* Module, std::u16string_view Type, std::u16string_view 
   const std::u16string type(Type), name(Name);
   return FindResourceExW(static_cast<HMODULE>(Module), AsWide(type), AsWide(name), Language) !=
          nullptr;
+}
+
+bool GetFileVersion(std::u16string_view FileName, std::array<uint16_t, 4>& Version) {
+  Version = {0, 0, 0, 0};
+  // As a data file: nothing of the program runs, and no DLL it imports is loaded.
+  TModuleHandle module(
+      LoadLibraryExW(AsWide(std::u16string(FileName)), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  if (!module) return false;
+  HRSRC info = FindResourceW(module.Get(), MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
+  if (!info) return false;
+  HGLOBAL loaded = LoadResource(module.Get(), info);
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (!data) return false;
+  return ParseFileVersion(
+      std::span<const uint8_t>(static_cast<const uint8_t*>(data), SizeofResource(module.Get(), info)),
+      Version);
 }
 
 TModalResult MessageBox(std::u16string_view Text, TMsgDlgType Kind, TMsgDlgButtons Buttons) {

@@ -370,3 +370,70 @@ TEST(LaException, CarriesMessageAndDetails) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// --- File version ------------------------------------------------------------------------
+
+// The start of a version resource as resource compilers write it: the VS_VERSIONINFO
+// header, its key, padding, and the fixed file information of FileVersion a.b.c.d.
+std::vector<uint8_t> VersionResource(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+  std::vector<uint8_t> data;
+  auto word = [&](uint32_t v) {
+    data.push_back(static_cast<uint8_t>(v));
+    data.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto dword = [&](uint32_t v) {
+    word(v & 0xFFFF);
+    word(v >> 16);
+  };
+  word(92);  // length of this block without children
+  word(52);  // the fixed information's size
+  word(0);   // binary
+  for (char16_t ch : std::u16string(u"VS_VERSION_INFO")) word(ch);
+  word(0);
+  word(0);  // padding to a 32-bit boundary
+  dword(0xFEEF04BD);
+  dword(0x00010000);
+  dword(static_cast<uint32_t>(a) << 16 | b);
+  dword(static_cast<uint32_t>(c) << 16 | d);
+  dword(static_cast<uint32_t>(a) << 16 | b);  // product version
+  dword(static_cast<uint32_t>(c) << 16 | d);
+  for (int i = 0; i < 7; ++i) dword(0);  // flags, OS, type, subtype, date
+  return data;
+}
+
+TEST(ParseFileVersion, FixedFileInformation) {
+  std::array<uint16_t, 4> version{9, 9, 9, 9};
+  const std::vector<uint8_t> good = VersionResource(3, 1, 4, 65535);
+  ASSERT_EQ(good.size(), 92u);
+  EXPECT_TRUE(ParseFileVersion(good, version));
+  EXPECT_EQ(version, (std::array<uint16_t, 4>{3, 1, 4, 65535}));
+
+  struct Damage {
+    const char* What;
+    size_t At;     // byte to change, or the size to cut to
+    uint8_t Flip;  // bits to flip there; 0 cuts
+  } damages[] = {
+      {"too short for the fixed information", 91, 0},
+      {"empty", 0, 0},
+      {"value shorter than the fixed information", 2, 0x3C},  // 52 becomes 8
+      {"another key", 6, 0x01},
+      {"unterminated key", 36, 0x01},
+      {"wrong signature", 40, 0x01},
+  };
+  for (const Damage& d : damages) {
+    std::vector<uint8_t> bad = good;
+    if (d.Flip == 0)
+      bad.resize(d.At);
+    else
+      bad[d.At] ^= d.Flip;
+    version = {9, 9, 9, 9};
+    EXPECT_FALSE(ParseFileVersion(bad, version)) << d.What;
+    EXPECT_EQ(version, (std::array<uint16_t, 4>{0, 0, 0, 0})) << d.What;
+  }
+}
+
+}  // namespace
+}  // namespace vx
