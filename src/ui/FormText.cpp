@@ -1,10 +1,10 @@
 #include "ui/FormText.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "rtl/SysUtils.h"
