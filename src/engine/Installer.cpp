@@ -272,10 +272,6 @@ void TInstaller::ExtractingFile(const std::u16string& FileName) {
     PackageFile = FileName;
 }
 
-void TInstaller::Execute() {
-  throw EInvalidOperation(u"TInstaller::Execute: the install run is not implemented yet");
-}
-
 const std::array<const char16_t*, 31> kSampleProjects = {
     u"Database\\Country\\Row\\Access.vxp",
     u"HTML\\Country\\Country.vxp",

@@ -44,6 +44,11 @@ class TInstaller : public TLaInstaller {
   std::u16string GetProductName() const override;
   std::u16string GetUninstallLogName() const override;
   void ExtractingFile(const std::u16string& FileName) override;
+  // The install run (Install wraps it with the uninstall log): the installation and samples
+  // directories, the uninstaller, every selected component, the start-menu and desktop
+  // shortcuts, the settings file, then, unless the user aborted, the "SetupN" key, the
+  // uninstall entry, file types, add-ons and the VCL help for the IDEs. An abort during
+  // extraction ends the run after the current archive.
   void Execute() override;
 
   // HKEY_LOCAL_MACHINE\Software\Vexilon and a new "Setup<N>" below it (the smallest free
@@ -72,6 +77,9 @@ class TInstaller : public TLaInstaller {
   // that file exists and no such shortcut does; with Unique the link takes the first free
   // name instead ("Vexilon (2).lnk"). True only when the link was saved; every failure is
   // swallowed.
+  // The program folder below the user's start-menu programs, with its missing levels made and
+  // recorded, and its seven shortcuts in it (ShortcutDirectory names the folder).
+  void CreateStartMenuLinks();
   bool CreateShortcut(const std::u16string& Dir, const std::u16string& FileName, bool Unique,
                       const std::u16string& LinkName);
   // Saves a shell link LinkFile to Dir\FileName, working in Dir, with Description, and
