@@ -114,8 +114,9 @@ void TInstaller::CreateStartMenuLinks() {
   for (const std::u16string& level : DirectoryLevels(ExcludeBackslash(ShortcutDirectory)))
     if (IsBelowDirectory(level, programs) && !DirectoryExists(level)) CreateDirectory(level);
   for (const TStartMenuLink& link : kStartMenuLinks) {
-    const std::u16string dir =
-        link.FileName == std::u16string_view(u"Readme.html") ? GetSamplesDirectory() : InstallDirectory;
+    const std::u16string dir = link.FileName == std::u16string_view(u"Readme.html")
+                                   ? GetSamplesDirectory()
+                                   : InstallDirectory;
     const std::u16string name = link.NameId ? LoadResString(link.NameId) : GetProductName();
     CreateShortcut(dir, link.FileName, false, name + u".lnk");
   }

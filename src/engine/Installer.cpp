@@ -331,6 +331,10 @@ void TInstaller::WriteSettingsFile() {
     const std::u16string documents = ExcludeBackslash(SpecialFolder(sfPersonal));
     RefuseLinksBelow(dir, !documents.empty() && IsBelowDirectory(dir, documents) ? documents : dir);
   }
+  // The personal directory exists only once something went there (the samples): the
+  // settings may be the first. Its new levels are the installation's, like any directory.
+  for (const std::u16string& level : DirectoryLevels(dir))
+    if (!DirectoryExists(level)) CreateDirectory(level);
   UninstallLog().AddNewFile(fileName, false);
 
   const std::u16string samples = GetSamplesDirectory();

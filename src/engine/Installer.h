@@ -68,7 +68,8 @@ class TInstaller : public TLaInstaller {
   // disk (whose settings travel with the medium); in the installation directory otherwise.
   std::u16string GetSettingsFileName() const;
   // Writes the settings file of a new installation (the default language, and the sample
-  // projects that exist when they go to the recent list) and records it. An existing
+  // projects that exist when they go to the recent list) and records it, with the levels of
+  // its directory it had to make. An existing
   // settings file is the user's: it is neither rewritten nor recorded. A junction or symbolic
   // link in the part of the personal directory the setup answers for raises EInOutError.
   void WriteSettingsFile();

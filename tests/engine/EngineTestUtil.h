@@ -2,6 +2,8 @@
 #pragma once
 
 #include <windows.h>
+// After <windows.h>, whose types they use.
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "engine/LaInstaller.h"
 
 #include "rtl/SysUtils.h"
+#include "win/WinCom.h"
 #include "win/WinHandle.h"
 #include "win/WinString.h"
 
@@ -215,5 +218,36 @@ class Payload {
  private:
   HMODULE Module_ = nullptr;
 };
+
+struct TLinkData {
+  std::u16string Path, Arguments, Description, WorkingDirectory;
+};
+
+// Loads a .lnk file through the shell, as Explorer would.
+inline TLinkData ReadLink(const std::filesystem::path& File) {
+  TLinkData data;
+  TComPtr<IShellLinkW> link;
+  const HRESULT made = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                        IID_IShellLinkW, link.PutVoid());
+  EXPECT_EQ(made, S_OK) << "is COM initialised?";
+  if (FAILED(made)) return data;
+  TComPtr<IPersistFile> file;
+  EXPECT_EQ(link->QueryInterface(IID_IPersistFile, file.PutVoid()), S_OK);
+  if (!file) return data;
+  EXPECT_EQ(file->Load(File.wstring().c_str(), STGM_READ), S_OK) << File.string();
+  wchar_t buffer[MAX_PATH * 2] = {};
+  link->GetPath(buffer, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+  data.Path = FromWide(buffer);
+  buffer[0] = 0;
+  link->GetArguments(buffer, MAX_PATH * 2);
+  data.Arguments = FromWide(buffer);
+  buffer[0] = 0;
+  link->GetDescription(buffer, MAX_PATH * 2);
+  data.Description = FromWide(buffer);
+  buffer[0] = 0;
+  link->GetWorkingDirectory(buffer, MAX_PATH * 2);
+  data.WorkingDirectory = FromWide(buffer);
+  return data;
+}
 
 }  // namespace vx::test

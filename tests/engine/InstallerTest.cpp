@@ -25,34 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using L = std::vector<std::u16string>;
 
-struct TLinkData {
-  std::u16string Path, Arguments, Description, WorkingDirectory;
-};
-
-// Loads a .lnk file through the shell, as Explorer would.
-TLinkData ReadLink(const fs::path& File) {
-  TComPtr<IShellLinkW> link;
-  EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                             link.PutVoid()),
-            S_OK);
-  TComPtr<IPersistFile> file;
-  EXPECT_EQ(link->QueryInterface(IID_IPersistFile, file.PutVoid()), S_OK);
-  EXPECT_EQ(file->Load(File.wstring().c_str(), STGM_READ), S_OK) << File.string();
-  wchar_t buffer[MAX_PATH * 2] = {};
-  TLinkData data;
-  link->GetPath(buffer, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
-  data.Path = FromWide(buffer);
-  buffer[0] = 0;
-  link->GetArguments(buffer, MAX_PATH * 2);
-  data.Arguments = FromWide(buffer);
-  buffer[0] = 0;
-  link->GetDescription(buffer, MAX_PATH * 2);
-  data.Description = FromWide(buffer);
-  buffer[0] = 0;
-  link->GetWorkingDirectory(buffer, MAX_PATH * 2);
-  data.WorkingDirectory = FromWide(buffer);
-  return data;
-}
+using test::ReadLink;
+using test::TLinkData;
 
 class InstallRunTest : public test::TempDirTest {
  protected:

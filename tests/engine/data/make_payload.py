@@ -92,3 +92,26 @@ with tempfile.TemporaryDirectory() as work:
         os.remove(target)
     subprocess.run(["zip", "-q", "-X", target, "First.vxp"], cwd=work, check=True)
     subprocess.run(["zip", "-q", "-X", "-P", "secret", target, "Second.vxp"], cwd=work, check=True)
+
+
+# The install run's payload (payload_install.rc): every kind of component once, with fixed
+# times so the archives come out the same on every run. APPLICATION is made by the build
+# (tests/engine/CMakeLists.txt), since its Vexilon.exe is a module with a version resource;
+# install_nested.zip becomes its nested archive Data/Extra.zip.
+def fixed(name, entries):
+    with zipfile.ZipFile(name, "w", zipfile.ZIP_DEFLATED) as z:
+        for entry, data in entries:
+            z.writestr(zipfile.ZipInfo(entry, (2008, 6, 15, 14, 30, 0)), data,
+                       zipfile.ZIP_DEFLATED)
+
+
+fixed("install_nested.zip", [("Help/Nested.txt", b"from the nested archive")])
+fixed("install_spellcheck.zip", [("SpellGER.lex", b"german"), ("SpellFRA.lex", b"french")])
+fixed("install_languages.zip", [("Vexilon.DEU", b"deutsch"), ("Vexilon.CHT", b"chinese")])
+fixed("install_readme.zip", [("Readme.html", b"<html>read me</html>")])
+fixed("install_common.zip", [("Shared.txt", b"shared by the samples")])
+fixed("install_net.zip", [("WinForms/CSharp/Converter/Project/Converter.vxp", b"net project"),
+                          ("readme.txt", b"net sample")])
+fixed("install_xml.zip", [("Country.vxp", b"xml project")])
+fixed("install_vcl.zip", [("VxVcl.hlp", b"help"), ("VxVcl.cnt", b"contents"),
+                          ("Source/VxVcl.pas", b"unit VxVcl;")])
