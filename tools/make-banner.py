@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws the setup's banner and icon: resources/images/Banner.bmp and Setup.ico.
+"""Draws the setup's banner and icons: resources/images/Banner.bmp, Setup.ico and Install.bmp.
 
     tools/make-banner.py [--preview DIR]
 
@@ -191,6 +191,11 @@ def main():
     b.save(os.path.join(images, "Banner.bmp"), "BMP")
     icons = [(size, icon(size)) for size in ICON_SIZES]
     save_ico(icons, os.path.join(images, "Setup.ico"))
+    # The install page's picture: the 64 px icon on the dialog colour, shown at 32 x 32 at
+    # 100 % and scaled down smoothly, so it stays sharp up to 200 %.
+    install = Image.new("RGB", (64, 64), BTN_FACE)
+    install.paste(icon(64), (0, 0), icon(64))
+    install.save(os.path.join(images, "Install.bmp"), "BMP")
 
     if args.preview:
         os.makedirs(args.preview, exist_ok=True)
