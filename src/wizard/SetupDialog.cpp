@@ -8,8 +8,8 @@
 #include "res/LaStrings.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
-#include "wizard/ExitSetupDialog.h"
 #include "win/WinString.h"
+#include "wizard/ExitSetupDialog.h"
 
 namespace vx {
 
@@ -60,9 +60,11 @@ bool TSetupWizard::ConfirmExit() {
 }
 
 void TSetupWizard::FormCloseQuery(TObject*, bool& CanClose) {
-  if (ModalResult() != mrCancel) return;
+  const bool running = RunInProgress();
+  if (ModalResult() != mrCancel && !running) return;
   CanClose = ConfirmExit();
   SetCancelled(CanClose);
+  if (running) CanClose = false;
 }
 
 }  // namespace vx

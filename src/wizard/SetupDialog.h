@@ -37,8 +37,12 @@ class TSetupWizard : public TSetupDialog {
   // Cancel closes the form; the close is confirmed in FormCloseQuery.
   void CancelButtonClick(TObject* Sender);
   // Closing after Cancel or Escape (modal result Cancel) asks TExitSetupDialog and goes on
-  // only on Exit Setup; any other close goes on at once.
+  // only on Exit Setup; any other close goes on at once. While a run is in progress every
+  // close asks, and the answer only stops the run (SetCancelled): the form stays until the
+  // run has returned.
   void FormCloseQuery(TObject* Sender, bool& CanClose);
+  // Whether something runs that the form must outlive (the installation).
+  virtual bool RunInProgress() const { return false; }
 
   // The answer of the exit dialog, for an installation running now (it stops at its next
   // progress report). Nothing here; the main form passes it to its installer.
