@@ -55,15 +55,13 @@ PROCESS_MEMORY_COUNTERS_EX MemoryCounters() {
   return counters;
 }
 
-int64_t FolderBytes(const fs::path& Dir, int64_t& Files) {
-  int64_t bytes = 0;
-  Files = 0;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Dir)) {
-    if (!entry.is_regular_file()) continue;
-    bytes += static_cast<int64_t>(entry.file_size());
-    ++Files;
-  }
-  return bytes;
+double CpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  const auto seconds = [](const FILETIME& Time) {
+    return (static_cast<uint64_t>(Time.dwHighDateTime) << 32 | Time.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
 }
 
 int Prepare(const fs::path& Application, const fs::path& Uninstall, const fs::path& Net,
@@ -96,7 +94,7 @@ int Install(const fs::path& Work) {
   }
   vx::SetPayloadModule(payload);
   const PROCESS_MEMORY_COUNTERS_EX before = MemoryCounters();
-  double seconds = 0;
+  double seconds = 0, cpu = 0;
   int records = 0;
   std::u16string shortcuts, uninstallKey;
   try {
@@ -105,9 +103,11 @@ int Install(const fs::path& Work) {
     installer.ProgramFolder = u"Vexilon Bench";
     installer.PersonalDirectory.clear();
     installer.CreateDesktopIcon = false;
+    const double cpuStart = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     installer.Install();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu = CpuSeconds() - cpuStart;
     records = installer.UninstallLog().Lines().Count();
     shortcuts = installer.ShortcutDirectory;
     uninstallKey = installer.GetUninstallKey();
@@ -129,18 +129,14 @@ int Install(const fs::path& Work) {
   SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Vexilon");
   SHDeleteKeyW(HKEY_LOCAL_MACHINE, vx::AsWide(uninstallKey));
 
-  int64_t files = 0;
-  const int64_t bytes = FolderBytes(out, files);
-  std::printf("files=%lld\n", static_cast<long long>(files));
-  std::printf("bytes=%lld\n", static_cast<long long>(bytes));
   std::printf("seconds=%.3f\n", seconds);
-  std::printf("mb_per_s=%.1f\n", bytes / 1e6 / seconds);
+  std::printf("cpu_seconds=%.3f\n", cpu);
   std::printf("records=%d\n", records);
   std::printf("shortcuts=%lld\n", static_cast<long long>(links));
   std::printf("peak_working_set_mb=%.1f\n", after.PeakWorkingSetSize / 1048576.0);
   std::printf("working_set_before_mb=%.1f\n", before.WorkingSetSize / 1048576.0);
-  std::printf("private_before_mb=%.1f\n", before.PagefileUsage / 1048576.0);
-  std::printf("private_after_mb=%.1f\n", after.PagefileUsage / 1048576.0);
+  std::printf("pagefile_before_mb=%.1f\n", before.PagefileUsage / 1048576.0);
+  std::printf("pagefile_after_mb=%.1f\n", after.PagefileUsage / 1048576.0);
   return 0;
 }
 

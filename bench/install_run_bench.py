@@ -118,70 +118,108 @@ def dos(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def tree_size(root):
+    files = size = 0
+    for dirpath, _, filenames in os.walk(root):
+        for name in filenames:
+            files += 1
+            size += os.path.getsize(os.path.join(dirpath, name))
+    return files, size
+
+
 class Wine:
     def __init__(self, prefix, work):
         self.prefix = prefix
         self.tool = os.path.join(ROOT, "tools", "wine-run")
         self.work = work
         self.count = 0
+        self.server = None
 
-    def run(self, args, time_file=None):
-        """Runs a Windows program; returns (seconds, stdout text). Its output goes to files,
-        never to a pipe: Wine's services would keep a pipe open."""
+    def server_cpu(self):
+        """CPU seconds the prefix's wineserver has used so far: file and registry calls are
+        its work as much as the program's."""
+        if self.server is None:
+            for pid in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    comm = open("/proc/%s/comm" % pid).read().strip()
+                    env = open("/proc/%s/environ" % pid, "rb").read().split(b"\0")
+                except OSError:
+                    continue
+                if comm.startswith("wineserver") and \
+                        ("WINEPREFIX=" + self.prefix).encode() in env:
+                    self.server = pid
+        if self.server is None:
+            return 0.0
+        fields = open("/proc/%s/stat" % self.server).read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def run(self, args):
+        """Runs a Windows program; returns (wall seconds, its CPU seconds, the server's CPU
+        seconds, peak RSS in MB, stdout text). Its output goes to files, never to a pipe:
+        Wine's services would keep a pipe open."""
         self.count += 1
         out = os.path.join(self.work, "wine-%03d.out" % self.count)
         err = os.path.join(self.work, "wine-%03d.err" % self.count)
-        cmd = [self.tool, "--prefix", self.prefix] + args
-        if time_file:
-            cmd = ["/usr/bin/time", "-f", "%M", "-o", time_file] + cmd
+        usage = os.path.join(self.work, "wine-%03d.time" % self.count)
+        cmd = ["/usr/bin/time", "-f", "%M %U %S", "-o", usage, self.tool, "--prefix",
+               self.prefix] + args
+        server = self.server_cpu()
         with open(out, "w") as o, open(err, "w") as e:
             start = time.perf_counter()
             code = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=o, stderr=e).returncode
             seconds = time.perf_counter() - start
+        server = self.server_cpu() - server
         text = open(out).read()
         if code != 0:
             sys.exit("failed (%d): %s\n%s%s" % (code, " ".join(args), text, open(err).read()))
-        return seconds, text
+        rss, user, system = open(usage).read().split()[-3:]
+        return seconds, float(user) + float(system), server, int(rss) / 1024.0, text
 
     def stop(self):
         subprocess.run([self.tool, "--prefix", self.prefix, "--stop"], stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def measure(a, wine, work, label, archive, uninstall, net, runs, start_cost):
+def measure(a, wine, work, label, archive, uninstall, net, runs, start):
     """runs alternating extractions and installs; the medians and the install's figures."""
     vx_out = os.path.join(work, "vxzip-out")
     install_work = os.path.join(work, "install-" + label)
+    install_out = os.path.join(install_work, "out")
     wine.run([a.bench, "prepare", dos(archive), dos(uninstall), dos(net), dos(a.module),
               dos(install_work)])
-    vx_times, vx_rss, installs = [], [], []
+    vx_times, vx_cpu, vx_rss, installs = [], [], [], []
     for _ in range(runs):
         shutil.rmtree(vx_out, ignore_errors=True)
         os.makedirs(vx_out)
-        rss_file = os.path.join(work, "vxzip.rss")
-        seconds, _ = wine.run([a.vxzip, "extract", dos(archive), dos(vx_out)], rss_file)
-        vx_times.append(seconds - start_cost)
-        vx_rss.append(int(open(rss_file).read().split()[-1]) / 1024.0)
+        seconds, cpu, server, rss, _ = wine.run([a.vxzip, "extract", dos(archive), dos(vx_out)])
+        vx_times.append(seconds - start["wall"])
+        vx_cpu.append(cpu + server - start["cpu"] - start["server"])
+        vx_rss.append(rss)
         shutil.rmtree(vx_out)
 
-        shutil.rmtree(os.path.join(install_work, "out"), ignore_errors=True)
-        _, text = wine.run([a.bench, "install", dos(install_work)])
-        figures = dict(line.strip().split("=", 1) for line in text.splitlines() if "=" in line)
-        installs.append({k: float(v) for k, v in figures.items()})
-        shutil.rmtree(os.path.join(install_work, "out"))
+        shutil.rmtree(install_out, ignore_errors=True)
+        _, _, server, _, text = wine.run([a.bench, "install", dos(install_work)])
+        figures = {k: float(v) for k, v in
+                   (line.strip().split("=", 1) for line in text.splitlines() if "=" in line)}
+        figures["cpu"] = figures["cpu_seconds"] + server - start["server"]
+        figures["files"], figures["bytes"] = tree_size(install_out)
+        installs.append(figures)
+        shutil.rmtree(install_out)
     median = lambda key: statistics.median(i[key] for i in installs)
     return {
         "vxzip_s": statistics.median(vx_times),
+        "vxzip_cpu": statistics.median(vx_cpu),
         "vxzip_rss": max(vx_rss),
         "install_s": median("seconds"),
+        "install_cpu": median("cpu"),
         "files": installs[0]["files"],
         "bytes": installs[0]["bytes"],
         "records": installs[0]["records"],
         "shortcuts": installs[0]["shortcuts"],
         "peak_ws": max(i["peak_working_set_mb"] for i in installs),
         "ws_before": max(i["working_set_before_mb"] for i in installs),
-        "private_before": max(i["private_before_mb"] for i in installs),
-        "private_after": max(i["private_after_mb"] for i in installs),
+        "pagefile_before": max(i["pagefile_before_mb"] for i in installs),
+        "pagefile_after": max(i["pagefile_after_mb"] for i in installs),
     }
 
 
@@ -226,14 +264,15 @@ def main():
     wine = Wine(prefix, work)
     try:
         # The first start of a prefix creates it: never timed.
-        starts = [wine.run([a.vxzip, "list", dos(uninstall)])[0] for _ in range(4)][1:]
-        start_cost = statistics.median(starts)
-        print("Wine process start (vxzip.exe list of one entry): %.2f s, taken off vxzip's "
-              "times" % start_cost, flush=True)
+        starts = [wine.run([a.vxzip, "list", dos(uninstall)]) for _ in range(4)][1:]
+        start = {"wall": statistics.median(s[0] for s in starts),
+                 "cpu": statistics.median(s[1] for s in starts),
+                 "server": statistics.median(s[2] for s in starts)}
+        print("Wine process start (vxzip.exe list of one entry): %.2f s, %.2f s CPU; taken off "
+              "vxzip's figures" % (start["wall"], start["cpu"] + start["server"]), flush=True)
         results = {}
         for label, archive, runs in (("big", big, a.runs), ("small", small, a.small_runs)):
-            results[label] = measure(a, wine, work, label, archive, uninstall, net, runs,
-                                     start_cost)
+            results[label] = measure(a, wine, work, label, archive, uninstall, net, runs, start)
     finally:
         wine.stop()
 
@@ -242,22 +281,28 @@ def main():
           % (os.cpu_count(), work, a.runs, a.small_runs))
     for label in ("big", "small"):
         r = results[label]
-        print("%-5s payload: %5d files %6.1f MB | vxzip extract %6.2f s %6.1f MB/s | "
-              "install %6.2f s %6.1f MB/s | %d log records, %d shortcuts" %
-              (label, r["files"], r["bytes"] / 1e6, r["vxzip_s"], r["bytes"] / 1e6 / r["vxzip_s"],
-               r["install_s"], r["bytes"] / 1e6 / r["install_s"], r["records"], r["shortcuts"]))
+        mb = r["bytes"] / 1e6
+        print("%-5s payload: %5d files %6.1f MB | vxzip extract %6.2f s %6.1f MB/s "
+              "(CPU %5.2f s) | install %6.2f s %6.1f MB/s (CPU %5.2f s) | %d log records, "
+              "%d shortcuts" % (label, r["files"], mb, r["vxzip_s"], mb / r["vxzip_s"],
+                                r["vxzip_cpu"], r["install_s"], mb / r["install_s"],
+                                r["install_cpu"], r["records"], r["shortcuts"]))
     big_r, small_r = results["big"], results["small"]
     ratio = big_r["vxzip_s"] / big_r["install_s"]
     print("install / vxzip speed (%d files): %.2fx, goal >= %.1fx: %s" %
           (big_r["files"], ratio, GOAL, "PASS" if ratio >= GOAL else "FAIL"))
+    # CPU time (the program's and its wineserver's) hardly depends on what else the machine
+    # runs; wall time does.
+    print("the same by CPU time (program + wineserver): %.2fx" %
+          (big_r["vxzip_cpu"] / big_r["install_cpu"]))
     print()
     print("peak memory of the install (PeakWorkingSetSize, the mapped payload included):")
     for label in ("small", "big"):
         r = results[label]
         print("  %5d files: peak working set %6.1f MB (%.1f MB before Install), "
-              "private %.1f MB before, %.1f MB after; vxzip.exe peak RSS %.1f MB" %
-              (r["files"], r["peak_ws"], r["ws_before"], r["private_before"],
-               r["private_after"], r["vxzip_rss"]))
+              "PagefileUsage %.1f MB before, %.1f MB after; vxzip.exe peak RSS %.1f MB" %
+              (r["files"], r["peak_ws"], r["ws_before"], r["pagefile_before"],
+               r["pagefile_after"], r["vxzip_rss"]))
     growth = big_r["peak_ws"] - small_r["peak_ws"]
     per_file = growth * 1048576 / (big_r["files"] - small_r["files"])
     flat = growth <= FLAT_TOLERANCE * small_r["peak_ws"]
