@@ -19,7 +19,8 @@ bench_install_run.exe installs it from a payload module prepared beforehand (Ins
 uninstaller, the components, the start-menu shortcuts, the settings file, the registry and
 the uninstall log). The install's time is the one it measures around Install(); vxzip's is
 its wall time less a Wine process start (the median time of `vxzip.exe list` on a one-entry
-archive). The goal: the install runs at
+archive). Beside the wall times it prints the CPU time of each program and of its
+wineserver, which other work on the machine hardly changes. The goal: the install runs at
 least 0.8x as fast as vxzip, so that what it does beyond extracting costs at most a fifth;
 and its peak memory does not grow with the number of files.
 
