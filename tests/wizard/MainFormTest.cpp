@@ -20,8 +20,6 @@
 
 namespace vx {
 
-VX_CLASS_INFO(TTestMainForm, {});
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,9 +77,9 @@ class MainFlowTest : public test::MainFormTest {
     registry.WriteString(u"InstallFolder", kFolder);
   }
   // Walks the wizard with Next until it stops moving or closes; the pages seen, in order.
-  Pages Walk(TTestMainForm& F) {
+  Pages Walk(test::TMainFormProbe& F) {
     Pages seen{F.Page()};
-    for (int i = 0; i < 20 && F.Visible() && F.Page() != pgFinish; ++i) {
+    for (int i = 0; i < 20 && F->Visible() && F.Page() != pgFinish; ++i) {
       if (F.Page() == pgDestination) {
         F.Control<TEdit>(u"InstallDirectoryEdit")->SetText(Target);
       }
@@ -99,30 +97,30 @@ class MainFlowTest : public test::MainFormTest {
 };
 
 TEST_F(MainFlowTest, NormalSetupWithoutAnExistingInstallation) {
-  TTestMainForm& form = MakeForm();
+  test::TMainFormProbe& form = MakeForm();
   EXPECT_EQ(form.Page(), pgStart);
-  EXPECT_EQ(form.Text(), u"Vexilon 2008 Setup - Language");
+  EXPECT_EQ(form->Text(), u"Vexilon 2008 Setup - Language");
   // The licence page asks Yes or No.
   form.Next();
   form.Next();
   ASSERT_EQ(form.Page(), pgLicense);
-  EXPECT_EQ(form.Text(), u"Vexilon 2008 Setup - Software License Agreement");
-  EXPECT_EQ(form.NextButton()->Text(), u"&Yes");
-  EXPECT_EQ(form.CancelButton()->Text(), u"&No");
+  EXPECT_EQ(form->Text(), u"Vexilon 2008 Setup - Software License Agreement");
+  EXPECT_EQ(form->NextButton()->Text(), u"&Yes");
+  EXPECT_EQ(form->CancelButton()->Text(), u"&No");
   EXPECT_NE(form.Control<TMemo>(u"LicenseMemo")->Lines()->Text().find(u"Vexilon licence"),
             std::u16string::npos);
 
   const Pages seen = Walk(form);
-  EXPECT_EQ(seen, (Pages{pgLicense, pgSamples, pgDictionary, pgLanguages, pgDestination,
-                         pgFolder, pgFinish}));
+  EXPECT_EQ(seen, (Pages{pgLicense, pgSamples, pgDictionary, pgLanguages, pgDestination, pgFolder,
+                         pgFinish}));
   // Installed as chosen; the finish page cannot go back or cancel.
   EXPECT_TRUE(FileExists(PathOf("App\\VxUninstall.exe")));
   EXPECT_EQ(ReadValue(u"\\Software\\Vexilon\\Setup1", u"InstallDir"), PathOf("App"));
   EXPECT_EQ(ReadValue(std::u16string(kUninstallRoot) + u"\\Vexilon 2008", u"InstallFolder"),
             kFolder);
-  EXPECT_FALSE(form.BackButton()->Enabled());
-  EXPECT_FALSE(form.CancelButton()->Enabled());
-  EXPECT_EQ(form.NextButton()->Text(), u"&Finish");
+  EXPECT_FALSE(form->BackButton()->Enabled());
+  EXPECT_FALSE(form->CancelButton()->Enabled());
+  EXPECT_EQ(form->NextButton()->Text(), u"&Finish");
   EXPECT_EQ(form.Control<TLabel>(u"ProgressBarLabel")->Text(), u"Configuring system");
 }
 
@@ -142,7 +140,7 @@ TEST_F(MainFlowTest, ExistingInstallationRoutes) {
     test::RemoveTree(PathOf("Old"));
     test::RemoveTree(PathOf("App"));
     AddExistingInstallation();
-    TTestMainForm& form = MakeForm();
+    test::TMainFormProbe& form = MakeForm();
     form.Next();
     form.Next();
     ASSERT_EQ(form.Page(), pgExisting);
@@ -152,17 +150,17 @@ TEST_F(MainFlowTest, ExistingInstallationRoutes) {
     // Upgrade and modify take the existing directory; a fresh installation one beside it.
     const std::u16string entered = form.Control<TEdit>(u"InstallDirectoryEdit")->Text();
     EXPECT_EQ(entered, c.Action == 2 ? PathOf("Old") + u" (2)" : PathOf("Old"));
-    EXPECT_EQ(form.Installer()->ProductKey, c.Action == 2 ? u"Vexilon 2008 (2)" : u"Vexilon 2008");
+    EXPECT_EQ(form->Installer()->ProductKey, c.Action == 2 ? u"Vexilon 2008 (2)" : u"Vexilon 2008");
     if (c.Action != 2) Target = PathOf("Old");
     EXPECT_EQ(Walk(form), c.Route);
-    EXPECT_EQ(form.Installer()->InstallAction, c.Action);
+    EXPECT_EQ(form->Installer()->InstallAction, c.Action);
     EXPECT_TRUE(FileExists(IncludeBackslash(Target) + u"VxUninstall.exe"));
     Form.reset();
   }
 }
 
 TEST_F(MainFlowTest, EscapeDuringTheRunClosesWithoutFinishing) {
-  TTestMainForm& form = MakeForm();
+  test::TMainFormProbe& form = MakeForm();
   for (int i = 0; i < 8 && form.Page() != pgFolder; ++i) {
     if (form.Page() == pgDestination)
       form.Control<TEdit>(u"InstallDirectoryEdit")->SetText(PathOf("App"));
@@ -174,8 +172,8 @@ TEST_F(MainFlowTest, EscapeDuringTheRunClosesWithoutFinishing) {
   // The key waits in the queue; the first progress report takes it.
   test::PressKey(VK_ESCAPE);
   form.Next();
-  EXPECT_TRUE(form.Installer()->Aborted);
-  EXPECT_FALSE(form.Visible());
+  EXPECT_TRUE(form->Installer()->Aborted);
+  EXPECT_FALSE(form->Visible());
   EXPECT_NE(form.Page(), pgFinish);
   EXPECT_EQ(form.ExitAsked, 0);
   EXPECT_TRUE(form.Started.empty());
@@ -186,36 +184,35 @@ TEST_F(MainFlowTest, EscapeDuringTheRunClosesWithoutFinishing) {
 
 TEST_F(MainFlowTest, FailedRunIsReportedAndCloses) {
   Put("App", "a file where the installation directory should be");
-  TTestMainForm& form = MakeForm();
+  test::TMainFormProbe& form = MakeForm();
   const Pages seen = Walk(form);
   EXPECT_EQ(seen.back(), pgFolder);
   ASSERT_EQ(form.Messages.size(), 1u);
   EXPECT_EQ(form.Messages[0].Kind, mtError);
   EXPECT_EQ(form.Messages[0].Text.rfind(u"Vexilon setup failed: ", 0), 0u)
       << ToUtf8(form.Messages[0].Text);
-  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(form->Visible());
   EXPECT_EQ(form.ExitAsked, 0);
 }
 
 TEST_F(MainFlowTest, FinishOpensTheReadmeAndStartsTheTool) {
-  TTestMainForm& form = MakeForm();
+  test::TMainFormProbe& form = MakeForm();
   Walk(form);
   ASSERT_EQ(form.Page(), pgFinish);
   EXPECT_TRUE(form.Control<TCheckBox>(u"ReadmeCheck")->Visible());
   form.Next();
   EXPECT_EQ(form.Opened, std::vector<std::u16string>{PathOf("App\\Readme.html")});
   const std::u16string program = PathOf("App\\Vexilon.exe");
-  EXPECT_EQ(form.Started,
-            std::vector<std::u16string>{program + u" | \"" + program + u"\" \"\""});
-  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(form.Started, std::vector<std::u16string>{program + u" | \"" + program + u"\" \"\""});
+  EXPECT_FALSE(form->Visible());
   EXPECT_EQ(form.ExitAsked, 0);
 }
 
 TEST_F(MainFlowTest, ClosingDuringTheRunOnlyStopsIt) {
-  TTestMainForm& form = MakeForm();
+  test::TMainFormProbe& form = MakeForm();
   form.ExitAnswer = true;
   // The title bar's close arrives while the run goes on: it asks, and the run stops.
-  PostMessageW(test::WindowOf(form), WM_CLOSE, 0, 0);
+  PostMessageW(test::WindowOf(form.Form()), WM_CLOSE, 0, 0);
   // Reach the install page without pumping the queue before the run does.
   for (int i = 0; i < 8 && form.Page() != pgFolder; ++i) {
     if (form.Page() == pgDestination)
@@ -226,8 +223,8 @@ TEST_F(MainFlowTest, ClosingDuringTheRunOnlyStopsIt) {
   form.Control<TCheckBox>(u"CreateIconCheck")->SetChecked(false);
   form.Next();
   EXPECT_EQ(form.ExitAsked, 1);
-  EXPECT_TRUE(form.Installer()->Aborted);
-  EXPECT_FALSE(form.Visible());
+  EXPECT_TRUE(form->Installer()->Aborted);
+  EXPECT_FALSE(form->Visible());
   EXPECT_NE(form.Page(), pgFinish);
 }
 
@@ -237,8 +234,8 @@ class PackageFlowTest : public MainFlowTest {
 };
 
 TEST_F(PackageFlowTest, PackageSetupSkipsTheCheckAndTheSamples) {
-  TTestMainForm& form = MakeForm();
-  EXPECT_EQ(form.Text(), u"2008 Translator Package Setup - Language");
+  test::TMainFormProbe& form = MakeForm();
+  EXPECT_EQ(form->Text(), u"2008 Translator Package Setup - Language");
   EXPECT_FALSE(form.Control<TCheckBox>(u"ApplicationCheck")->Visible());
   const std::u16string welcome = form.Control<TLabel>(u"StartLabel")->Text();
   EXPECT_NE(welcome.find(u"Description: Menus and dialogs of Demo\r\nAuthor: A. Author"),

@@ -25,46 +25,58 @@
 
 namespace vx {
 
-class TTestMainForm : public TMainForm {
-  VX_COMPONENT(TTestMainForm, TMainForm)
+namespace test {
 
+// The main window with every question to the user and the system answered from queues and
+// recorded.
+class TMainFormProbe {
  public:
   struct TMessage {
     std::u16string Text;
     TMsgDlgType Kind;
   };
 
-  // The system the form believes it runs on, read from its creation on.
-  static inline bool NextVista = true;
-  TTestMainForm() { VistaOrLater = [] { return NextVista; }; }
+  // Makes the form (its creation reads Vista) and attaches the probe.
+  explicit TMainFormProbe(bool Vista) {
+    std::function<bool()>& system = TMainForm::SystemVistaOrLater();
+    const std::function<bool()> saved = system;
+    system = [Vista] { return Vista; };
+    Form_ = CreateForm<TMainForm>();
+    system = saved;
+    TMainForm& f = *Form_;
+    f.OnShowMessage = [this](const std::u16string& Text, TMsgDlgType Kind, TMsgDlgButtons) {
+      Messages.push_back({Text, Kind});
+      if (Answers.empty()) return TModalResult(mrOk);
+      const TModalResult answer = Answers.front();
+      Answers.pop_front();
+      return answer;
+    };
+    f.OnOpenDocument = [this](const std::u16string& FileName) { Opened.push_back(FileName); };
+    f.OnStartProgram = [this](const std::u16string& FileName, const std::u16string& CommandLine) {
+      Started.push_back(FileName + u" | " + CommandLine);
+    };
+    f.OnBrowseDirectory = [this](std::u16string& Directory) {
+      Browsed.push_back(Directory);
+      if (BrowseAnswers.empty()) return false;
+      Directory = BrowseAnswers.front();
+      BrowseAnswers.pop_front();
+      return true;
+    };
+    f.OnConfirmExit = [this] {
+      ++ExitAsked;
+      return ExitAnswer;
+    };
+  }
 
-  TModalResult ShowMessage(const std::u16string& Text, TMsgDlgType Kind,
-                           TMsgDlgButtons) override {
-    Messages.push_back({Text, Kind});
-    if (Answers.empty()) return mrOk;
-    const TModalResult answer = Answers.front();
-    Answers.pop_front();
-    return answer;
-  }
-  void OpenDocument(const std::u16string& FileName) override { Opened.push_back(FileName); }
-  void StartProgram(const std::u16string& FileName, const std::u16string& CommandLine) override {
-    Started.push_back(FileName + u" | " + CommandLine);
-  }
-  bool BrowseDirectory(std::u16string& Directory) override {
-    Browsed.push_back(Directory);
-    if (BrowseAnswers.empty()) return false;
-    Directory = BrowseAnswers.front();
-    BrowseAnswers.pop_front();
-    return true;
-  }
-  bool ConfirmExit() override {
-    ++ExitAsked;
-    return ExitAnswer;
-  }
-
+  TMainForm& Form() const { return *Form_; }
+  TMainForm* operator->() const { return Form_.get(); }
   // The page shown now.
-  int Page() const { return Wizard()->ActivePageIndex(); }
-  void Next() { Wizard()->Next(); }
+  int Page() const { return Form_->Wizard()->ActivePageIndex(); }
+  void Next() { Form_->Wizard()->Next(); }
+  template <class T>
+  T* Control(std::u16string_view Name) const {
+    return Form_->Control<T>(Name);
+  }
 
   std::deque<TModalResult> Answers;  // of the message boxes, OK when empty
   std::vector<TMessage> Messages;
@@ -72,9 +84,10 @@ class TTestMainForm : public TMainForm {
   std::deque<std::u16string> BrowseAnswers;
   int ExitAsked = 0;
   bool ExitAnswer = false;
-};
 
-namespace test {
+ private:
+  std::unique_ptr<TMainForm> Form_;
+};
 
 // A scratch directory, the setup's resources from this test program, and a payload module
 // of the engine tests (their directory is beside ours). The form is made by MakeForm, after
@@ -83,10 +96,7 @@ class MainFormTest : public TempDirTest {
  protected:
   explicit MainFormTest(const char16_t* Payload = u"payload_install")
       : TempDirTest("vx-main-"), Payload_(EngineModule(Payload)) {}
-  static void SetUpTestSuite() {
-    InitializeSetupForms();
-    RegisterPublishedClass(TTestMainForm::StaticClassInfo());
-  }
+  static void SetUpTestSuite() { InitializeSetupForms(); }
   void SetUp() override {
     TempDirTest::SetUp();
     Put("setup.exe", "stand-in");
@@ -104,10 +114,9 @@ class MainFormTest : public TempDirTest {
   }
   // Writes the satellites beside the stand-in executable, as the setup does at start.
   void ExtractSatellites() { ExtractLanguageFiles(xfDeleteAtExit, u"LANGUAGEDLL"); }
-  TTestMainForm& MakeForm() {
-    TTestMainForm::NextVista = Vista;
-    Form = CreateForm<TTestMainForm>();
-    Form->Show();
+  TMainFormProbe& MakeForm() {
+    Form = std::make_unique<TMainFormProbe>(Vista);
+    Form->Form().Show();
     return *Form;
   }
 
@@ -116,7 +125,7 @@ class MainFormTest : public TempDirTest {
   TComInit Com_;
   Payload Payload_;
   bool Vista = true;
-  std::unique_ptr<TTestMainForm> Form;
+  std::unique_ptr<TMainFormProbe> Form;
 };
 
 }  // namespace test
