@@ -211,7 +211,10 @@ void TMainForm::UpdateDefaultLanguages() {
   items.SetOwnsObjects(true);
   items.Clear();
   AddCode(items, LoadResString(res::SDefaultLanguage), u"");
-  const std::u16string current = SetupLanguageToCode(GetCurrentLanguage());
+  // Without a satellite the setup speaks its built-in English, whatever language its own
+  // resources are tagged with ("ENU").
+  const std::u16string current =
+      IsLanguageFileLoaded() ? SetupLanguageToCode(GetCurrentLanguage()) : u"en";
   int selected = 0;
   if (const auto* list = Control<TCheckListBox>(u"LanguagesCheckList")) {
     const TStringList& languages = *list->Items();
