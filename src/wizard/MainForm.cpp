@@ -166,7 +166,7 @@ void TMainForm::FormCreate(TObject* Sender) {
   auto* list = Control<TListBox>(u"LanguageList");
   if (list) {
     // Exactly the current language; the built-in English is "EN".
-    const std::u16string current = GetCurrentLanguage().empty() ? u"EN" : GetCurrentLanguage();
+    const std::u16string current = IsLanguageFileLoaded() ? GetCurrentLanguage() : u"EN";
     for (int i = 0; i < list->Items()->Count(); ++i)
       if (static_cast<TLanguageListItem*>(list->Items()->Objects(i))->Code == current)
         list->SetItemIndex(i);
@@ -247,7 +247,8 @@ void TMainForm::ApplyLicenseText() {
   auto* memo = Control<TMemo>(u"LicenseMemo");
   if (!memo) return;
   std::u16string name = u"LICENSETEXT";
-  const std::u16string language = GetCurrentLanguage();
+  // The built-in English has the plain text.
+  const std::u16string language = IsLanguageFileLoaded() ? GetCurrentLanguage() : u"";
   if (!language.empty()) {
     const std::u16string own =
         u"LICENSETEXT_" + AnsiUpperCase(LocaleToIsoCode(LanguageCodeToLocale(language)));

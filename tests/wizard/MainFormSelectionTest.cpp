@@ -165,7 +165,7 @@ class MainFormSelectionTest : public test::MainFormTest {
   }
 
   TLaVisibleComponent* Sample(std::u16string_view Name) const {
-    auto* component = dynamic_cast<TLaVisibleComponent*>(Form->Installer()->FindComponent(Name));
+    auto* component = dynamic_cast<TLaVisibleComponent*>((*Form)->Installer()->FindComponent(Name));
     EXPECT_NE(component, nullptr) << ToUtf8(std::u16string(Name));
     return component;
   }
@@ -173,7 +173,7 @@ class MainFormSelectionTest : public test::MainFormTest {
   // Known sizes: the application 1.2 MB of the hidden components, the packs 3, 2 and
   // 1.04 MB; the shared samples (installed with any pack) are not counted.
   void SetSizes() {
-    TInstaller& installer = *Form->Installer();
+    TInstaller& installer = *(*Form)->Installer();
     for (int i = 0; i < installer.ComponentCount(); ++i) {
       TLaInstallComponent* component = installer.Components(i);
       component->Size = dynamic_cast<TLaHiddenComponent*>(component) ? 0 : 5'000'000;
@@ -191,7 +191,7 @@ class MainFormSelectionTest : public test::MainFormTest {
   // The free space the form is told, and the directories it asked about.
   void TellFreeSpace(int64_t Bytes) {
     Asked.clear();
-    Form->FreeSpaceOf = [this, Bytes](const std::u16string& Directory) {
+    (*Form)->FreeSpaceOf = [this, Bytes](const std::u16string& Directory) {
       Asked.push_back(Directory);
       return Bytes;
     };
@@ -204,7 +204,7 @@ class MainFormSelectionTest : public test::MainFormTest {
 };
 
 TEST_F(MainFormSelectionTest, SamplesListThePacksWithAnArchiveCheckedWithTheirCaptionAndSize) {
-  TInstaller& installer = *Form->Installer();
+  TInstaller& installer = *(*Form)->Installer();
   int offered = 0;
   for (int i = 0; i < installer.SampleComponentCount(); ++i) {
     TLaVisibleComponent* component = installer.SampleComponents(i);
@@ -242,7 +242,7 @@ TEST_F(MainFormSelectionTest, SampleSizesAreWholeDecimalKilobytesCutDown) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Bytes);
     net->Size = row.Bytes;
-    Form->FillSamples();
+    (*Form)->FillSamples();
     const std::u16string text = Samples().Items()->Strings(EntryOf(net));
     EXPECT_EQ(text.substr(text.find(u'\t') + 1),
               StringReplaceAll(LoadResString(res::SSampleSize), u"%d", row.Kilobytes));
@@ -253,31 +253,31 @@ TEST_F(MainFormSelectionTest, RequiredSpaceFallsAsSamplesAreUnchecked) {
   SetSizes();
   TCheckListBox& samples = Samples();
   samples.SetItemIndex(0);
-  Form->UpdateSamples();
-  EXPECT_EQ(Form->RequiredSpace(), 7'240'000);
+  (*Form)->UpdateSamples();
+  EXPECT_EQ((*Form)->RequiredSpace(), 7'240'000);
   EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"7.2"));
   EXPECT_FALSE(Button(u"SamplesCheckAllButton").Enabled());
   EXPECT_TRUE(Button(u"SamplesUncheckAllButton").Enabled());
 
   // The user's click on the box of the .NET pack.
   ASSERT_TRUE(samples.ClickCheck(EntryOf(Sample(u"NET"))));
-  EXPECT_EQ(Form->RequiredSpace(), 4'240'000);
+  EXPECT_EQ((*Form)->RequiredSpace(), 4'240'000);
   EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"4.2"));
   EXPECT_TRUE(Button(u"SamplesCheckAllButton").Enabled());
   EXPECT_TRUE(Button(u"SamplesUncheckAllButton").Enabled());
   // What the installer will be handed agrees.
   for (int i = 0; i < samples.Items()->Count(); ++i)
     static_cast<TLaVisibleComponent*>(samples.Items()->Objects(i))->Selected = samples.Checked(i);
-  EXPECT_EQ(Form->Installer()->RequiredSpace(), Form->RequiredSpace());
+  EXPECT_EQ((*Form)->Installer()->RequiredSpace(), (*Form)->RequiredSpace());
 
   Button(u"SamplesUncheckAllButton").Click();
-  EXPECT_EQ(Form->RequiredSpace(), 1'200'000);
+  EXPECT_EQ((*Form)->RequiredSpace(), 1'200'000);
   EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"1.2"));
   EXPECT_TRUE(Button(u"SamplesCheckAllButton").Enabled());
   EXPECT_FALSE(Button(u"SamplesUncheckAllButton").Enabled());
 
   Button(u"SamplesCheckAllButton").Click();
-  EXPECT_EQ(Form->RequiredSpace(), 7'240'000);
+  EXPECT_EQ((*Form)->RequiredSpace(), 7'240'000);
   for (int i = 0; i < samples.Items()->Count(); ++i) EXPECT_TRUE(samples.Checked(i));
   EXPECT_FALSE(Button(u"SamplesCheckAllButton").Enabled());
 }
@@ -286,7 +286,7 @@ TEST_F(MainFormSelectionTest, SpaceRequiredUsesTheDecimalSeparatorOfTheLanguage)
   SetSizes();
   TFormatSettingsGuard guard;
   FormatSettings().DecimalSeparator = u',';
-  Form->UpdateSamples();
+  (*Form)->UpdateSamples();
   EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"7,2"));
 }
 
@@ -297,7 +297,7 @@ TEST_F(MainFormSelectionTest, DescriptionFollowsTheCurrentSample) {
   EXPECT_FALSE(Sample(u"VCL")->Description.empty());
   EXPECT_EQ(TextOf(u"ComponentDescriptionLabel"), Sample(u"VCL")->Description);
   samples.SetItemIndex(-1);
-  Form->UpdateSamples();
+  (*Form)->UpdateSamples();
   EXPECT_EQ(TextOf(u"ComponentDescriptionLabel"), u"");
 }
 
@@ -325,7 +325,7 @@ TEST_F(MainFormSelectionTest, AvailableSpaceIsThatOfTheNearestExistingDirectory)
     SCOPED_TRACE(ToUtf8(row.Text));
     TellFreeSpace(123'456'789);
     SetInstallDirectory(row.Text);
-    EXPECT_EQ(Form->AvailableSpace(), row.Expected);
+    EXPECT_EQ((*Form)->AvailableSpace(), row.Expected);
     if (row.AskedFor.empty())
       EXPECT_TRUE(Asked.empty());
     else
@@ -334,13 +334,13 @@ TEST_F(MainFormSelectionTest, AvailableSpaceIsThatOfTheNearestExistingDirectory)
   // The system that does not say.
   TellFreeSpace(-1);
   SetInstallDirectory(dir + u"\\Vexilon 2008");
-  EXPECT_EQ(Form->AvailableSpace(), -1);
+  EXPECT_EQ((*Form)->AvailableSpace(), -1);
 }
 
 TEST_F(MainFormSelectionTest, AvailableSpaceAsksTheSystem) {
   EXPECT_GT(TMainForm::VolumeFreeSpace(Dir.u16string()), 0);
   SetInstallDirectory(Dir.u16string() + u"\\Vexilon 2008");
-  EXPECT_EQ(Form->AvailableSpace(), TMainForm::VolumeFreeSpace(Dir.u16string()));
+  EXPECT_EQ((*Form)->AvailableSpace(), TMainForm::VolumeFreeSpace(Dir.u16string()));
   EXPECT_EQ(TMainForm::VolumeFreeSpace(Dir.u16string() + u"\\missing"), -1);
 }
 
@@ -354,7 +354,7 @@ TEST_F(MainFormSelectionTest, SamplesPageIsLeftOnlyWithRoomForTheCheckedSamples)
     SCOPED_TRACE(row.What);
     SetSizes();
     TellFreeSpace(row.Free);
-    EXPECT_TRUE(Form->SamplesPageAccepted());
+    EXPECT_TRUE((*Form)->SamplesPageAccepted());
     EXPECT_TRUE(Form->Messages.empty());
   }
 
@@ -377,7 +377,7 @@ TEST_F(MainFormSelectionTest, SamplesPageIsLeftOnlyWithRoomForTheCheckedSamples)
 
 TEST_F(MainFormSelectionTest, RecentListChoiceOnlyBeforeTheSettingsFileExists) {
   // The settings file goes to the installation directory here (no personal directory).
-  Form->Installer()->SetInstallDirectory(Dir.u16string());
+  (*Form)->Installer()->SetInstallDirectory(Dir.u16string());
   auto* check = Form->Control<TCheckBox>(u"AddSamplesToRecentListCheck");
   auto* required = Form->Control<TLabel>(u"SpaceRequiredLabel");
   auto* available = Form->Control<TLabel>(u"SpaceAvailableLabel");
@@ -390,7 +390,7 @@ TEST_F(MainFormSelectionTest, RecentListChoiceOnlyBeforeTheSettingsFileExists) {
       Put("Vexilon.vxo", "");
     else
       fs::remove(Dir / "Vexilon.vxo");
-    Form->LayoutSamplesPage();
+    (*Form)->LayoutSamplesPage();
     EXPECT_EQ(check->Visible(), !exists);
     EXPECT_EQ(check->Top(), checkTop);
     const int expectedTop = exists ? checkTop : checkTop - required->Height() - spacing;
@@ -468,7 +468,7 @@ TEST_F(MainFormSelectionTest, OneEntryPerLanguageWhateverTheNumberOfFiles) {
       {{u"SPELLCHECK", ZipOf({"SpellGER.lex", "Old/SpellGER.lex", "spellger.LEX", "SpellUS.lex"})},
        {u"LANGUAGEFILES",
         ZipOf({"Vexilon.DEU", "VxTmEditor.DEU", "Vexilon.FIN", "Vexilon.EN", "Readme.txt"})}});
-  Form->ApplyLanguage();
+  (*Form)->ApplyLanguage();
   std::vector<std::u16string> dictionaries = Codes(*Dictionaries().Items());
   std::sort(dictionaries.begin(), dictionaries.end());
   EXPECT_EQ(dictionaries, (std::vector<std::u16string>{u"de", u"en-US"}));
@@ -482,11 +482,11 @@ TEST_F(MainFormSelectionTest, OneEntryPerLanguageWhateverTheNumberOfFiles) {
   // In an unsorted list (where the strings do not keep out duplicates) the entries follow
   // the sorted file names.
   TCheckListBox unsorted;
-  Form->FillComponentLanguages(u"LANGUAGEFILES", unsorted, u"en");
+  (*Form)->FillComponentLanguages(u"LANGUAGEFILES", unsorted, u"en");
   EXPECT_EQ(Codes(*unsorted.Items()),
             (std::vector<std::u16string>{u"en", LanguageCodeOfExtension(u"DEU"),
                                          LanguageCodeOfExtension(u"FIN")}));
-  Form->FillComponentLanguages(u"SPELLCHECK", unsorted, u"");
+  (*Form)->FillComponentLanguages(u"SPELLCHECK", unsorted, u"");
   EXPECT_EQ(Codes(*unsorted.Items()), (std::vector<std::u16string>{u"de", u"en-US"}));
   for (int i = 0; i < unsorted.Items()->Count(); ++i) {
     EXPECT_TRUE(unsorted.Checked(i));
@@ -508,7 +508,7 @@ TEST_F(MainFormSelectionTest, DefaultLanguageOffersTheCheckedLanguagesAndPicksTh
   for (const auto& row : rows) {
     SCOPED_TRACE(ToUtf8(row.SetupLanguage));
     ASSERT_TRUE(SetNewLanguage(row.SetupLanguage, lfNoThreadLocale | lfNoFormatSettings, u""));
-    Form->UpdateDefaultLanguages();
+    (*Form)->UpdateDefaultLanguages();
     const TStringList& items = *DefaultLanguage().Items();
     ASSERT_EQ(items.Count(), 4);
     EXPECT_EQ(items.Strings(0), LoadResString(res::SDefaultLanguage));
@@ -517,7 +517,7 @@ TEST_F(MainFormSelectionTest, DefaultLanguageOffersTheCheckedLanguagesAndPicksTh
       EXPECT_EQ(items.Strings(i), Languages().Items()->Strings(i - 1));
       EXPECT_EQ(CodeAt(items, i), CodeAt(*Languages().Items(), i - 1));
     }
-    EXPECT_EQ(Form->DefaultLanguageCode(), row.Selected);
+    EXPECT_EQ((*Form)->DefaultLanguageCode(), row.Selected);
   }
 
   // Only checked languages are offered; German unchecked while German is the setup's.
@@ -525,7 +525,7 @@ TEST_F(MainFormSelectionTest, DefaultLanguageOffersTheCheckedLanguagesAndPicksTh
   ASSERT_TRUE(Languages().ClickCheck(IndexOfCode(*Languages().Items(), german)));
   EXPECT_EQ(IndexOfCode(*DefaultLanguage().Items(), german), -1);
   EXPECT_EQ(DefaultLanguage().Items()->Count(), 3);
-  EXPECT_EQ(Form->DefaultLanguageCode(), u"");
+  EXPECT_EQ((*Form)->DefaultLanguageCode(), u"");
   EXPECT_EQ(DefaultLanguage().ItemIndex(), 0);
 }
 
@@ -542,8 +542,8 @@ TEST_F(MainFormSelectionTest, SelectDefaultLanguageTakesEitherFormOfCode) {
   for (const auto& row : rows) {
     SCOPED_TRACE(ToUtf8(row.Code));
     DefaultLanguage().SetItemIndex(0);
-    Form->SelectDefaultLanguage(row.Code);
-    EXPECT_EQ(Form->DefaultLanguageCode(), row.Selected);
+    (*Form)->SelectDefaultLanguage(row.Code);
+    EXPECT_EQ((*Form)->DefaultLanguageCode(), row.Selected);
     if (row.Index <= 0)
       EXPECT_EQ(DefaultLanguage().ItemIndex(), row.Index);
     else
@@ -582,7 +582,7 @@ TEST_F(MainFormSelectionTest, FilterLeavesOutTheUncheckedDictionariesAndLanguage
     SCOPED_TRACE(ToUtf8(std::u16string(row.Resource) + u" " + row.File));
     bool skip = false;
     // As the installer asks while it extracts.
-    Form->Installer()->OnFile(Form->Installer(), row.Resource, skip, row.File);
+    (*Form)->Installer()->OnFile((*Form)->Installer(), row.Resource, skip, row.File);
     EXPECT_EQ(skip, row.Skip);
   }
 }
