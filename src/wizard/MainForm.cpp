@@ -250,9 +250,15 @@ void TMainForm::ApplyLicenseText() {
   // The built-in English has the plain text.
   const std::u16string language = IsLanguageFileLoaded() ? GetCurrentLanguage() : u"";
   if (!language.empty()) {
-    const std::u16string own =
-        u"LICENSETEXT_" + AnsiUpperCase(LocaleToIsoCode(LanguageCodeToLocale(language)));
-    if (TLaInstaller::HasArchive(own)) name = own;
+    // The language's own text: for a country's locale ("DE_DE") the country's, else the
+    // language's ("DE"), which is what a payload usually carries.
+    const std::u16string iso = AnsiUpperCase(LocaleToIsoCode(LanguageCodeToLocale(language)));
+    for (const std::u16string& own :
+         {u"LICENSETEXT_" + iso, u"LICENSETEXT_" + iso.substr(0, iso.find(u'_'))})
+      if (!iso.empty() && TLaInstaller::HasArchive(own)) {
+        name = own;
+        break;
+      }
   }
   std::u16string text;
   if (TLaInstaller::HasArchive(name)) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "localization/LaUtils.h"
 #include "rtl/SysUtils.h"
 #include "ui/Label.h"
+#include "ui/ListBox.h"
 #include "win/WinRegistry.h"
 
 namespace vx {
@@ -42,7 +44,8 @@ std::u16string ReadValue(const std::u16string& Key, const std::u16string& Name) 
 
 class MainFlowTest : public test::MainFormTest {
  protected:
-  explicit MainFlowTest(const char16_t* Payload = u"payload_install") : MainFormTest(Payload) {}
+  explicit MainFlowTest(const std::u16string& Payload = u"payload_install")
+      : MainFormTest(Payload) {}
   void SetUp() override {
     MainFormTest::SetUp();
     // Before Vista: no personal folder, so everything goes below the scratch directory.
@@ -246,6 +249,86 @@ TEST_F(PackageFlowTest, PackageSetupSkipsTheCheckAndTheSamples) {
   form.Next();
   EXPECT_TRUE(form.Started.empty());  // the package brings no program
   EXPECT_TRUE(form.Opened.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// The demo payload the setup carries, through every page
+
+class DemoFlowTest : public MainFlowTest {
+ protected:
+  DemoFlowTest() : MainFlowTest(DemoModule(u"demo_payload")) {}
+};
+
+TEST_F(DemoFlowTest, DemoInstallsThroughEveryPage) {
+  test::TMainFormProbe& form = MakeForm();
+  EXPECT_EQ(Walk(form), (Pages{pgStart, pgCheck, pgLicense, pgSamples, pgDictionary, pgLanguages,
+                               pgDestination, pgFolder, pgFinish}));
+  std::array<uint16_t, 4> version{};
+  ASSERT_TRUE(GetFileVersion(PathOf("App\\Vexilon.exe"), version));
+  EXPECT_EQ(version, (std::array<uint16_t, 4>{2008, 292, 0, 0}));
+  for (const char* file : {"App\\SpellGER.lex", "App\\Vexilon.DEU", "App\\Vexilon_DEU.chm",
+                           "App\\Net\\WinForms\\CSharp\\Converter\\Project\\Converter.vxp",
+                           "App\\Readme.html", "App\\VxUninstall.exe"})
+    EXPECT_TRUE(FileExists(PathOf(file))) << file;
+  const std::u16string menu = IncludeBackslash(SpecialFolder(sfPrograms)) + kFolder;
+  EXPECT_EQ(test::ReadLink(fs::path(menu + u"\\Vexilon 2008.lnk")).Path,
+            PathOf("App\\Vexilon.exe"));
+  EXPECT_EQ(ReadValue(std::u16string(kUninstallRoot) + u"\\Vexilon 2008", u"UninstallString"),
+            u"\"" + PathOf("App\\VxUninstall.exe") + u"\"");
+  // The log names what the pages chose, and the settings name the default language.
+  std::ifstream log(fs::path(PathOf("App\\VxUninstall.dat")), std::ios::binary);
+  const std::string records((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(records.find("file;Vexilon.exe\r\n"), std::string::npos);
+  EXPECT_NE(records.find("file;SpellFRA.lex\r\n"), std::string::npos);
+  form.Next();
+  const std::u16string program = PathOf("App\\Vexilon.exe");
+  EXPECT_EQ(form.Started, std::vector<std::u16string>{program + u" | \"" + program + u"\" \"\""});
+}
+
+TEST_F(DemoFlowTest, LanguageSwitchRebuildsTextsAndLists) {
+  ExtractSatellites();
+  test::TMainFormProbe& form = MakeForm();
+  auto* list = form.Control<TListBox>(u"LanguageList");
+  ASSERT_GE(list->Items()->Count(), 5);
+  const auto pick = [&](const std::u16string& Code) {
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if (static_cast<TLanguageListItem*>(list->Items()->Objects(i))->Code == Code) {
+        list->Select(i);
+        return;
+      }
+    ADD_FAILURE() << "no entry " << ToUtf8(Code);
+  };
+  const auto dictionaries = [&] {
+    std::vector<std::u16string> names;
+    auto* d = form.Control<TCheckListBox>(u"DictionaryCheckList");
+    for (int i = 0; i < d->Items()->Count(); ++i) names.push_back(d->Items()->Strings(i));
+    return names;
+  };
+  const std::u16string welcome = form.Control<TLabel>(u"StartLabel")->Text();
+  const std::u16string licence = form.Control<TMemo>(u"LicenseMemo")->Lines()->Text();
+  const auto english = dictionaries();
+
+  pick(u"DEU");
+  EXPECT_EQ(GetCurrentLanguage(), u"DEU");
+  EXPECT_NE(form.Control<TLabel>(u"StartLabel")->Text(), welcome);
+  EXPECT_NE(form.Control<TMemo>(u"LicenseMemo")->Lines()->Text().find(u"LIZENZ"),
+            std::u16string::npos);
+  EXPECT_NE(dictionaries(), english);
+  // The tool's default language follows the setup's.
+  EXPECT_EQ(form->DefaultLanguageCode().substr(0, 2), u"de");
+
+  // Finnish has no licence text of its own: the English one.
+  pick(u"FIN");
+  EXPECT_EQ(form.Control<TMemo>(u"LicenseMemo")->Lines()->Text(), licence);
+
+  // Arabic lays the window out right to left; English puts everything back.
+  const int left = form->CancelButton()->Left();
+  pick(u"ARA");
+  EXPECT_NE(form->CancelButton()->Left(), left);
+  pick(u"EN");
+  EXPECT_EQ(form->CancelButton()->Left(), left);
+  EXPECT_EQ(form.Control<TLabel>(u"StartLabel")->Text(), welcome);
+  EXPECT_EQ(dictionaries(), english);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ class TMainFormProbe {
 // the test has arranged what the installer finds (the registry, the start menu).
 class MainFormTest : public TempDirTest {
  protected:
-  explicit MainFormTest(const char16_t* Payload = u"payload_install")
+  explicit MainFormTest(const std::u16string& Payload = u"payload_install")
       : TempDirTest("vx-main-"), Payload_(EngineModule(Payload)) {}
   static void SetUpTestSuite() { InitializeSetupForms(); }
   void SetUp() override {
@@ -109,8 +109,16 @@ class MainFormTest : public TempDirTest {
     SetResourceModuleFileName(u"");
     TempDirTest::TearDown();
   }
+  // A payload module of the engine tests (a bare name), or one at a full path.
   static std::filesystem::path EngineModule(const std::u16string& Name) {
+    if (std::filesystem::path(Name).has_parent_path()) return Name;
     return PayloadPath(Name).parent_path().parent_path() / "engine" / (Name + u".dll");
+  }
+  // The demo payload the setup carries (payload/), as a module.
+  static std::u16string DemoModule(const std::u16string& Name) {
+    return (PayloadPath(Name).parent_path().parent_path().parent_path() / "payload" /
+            (Name + u".dll"))
+        .u16string();
   }
   // Writes the satellites beside the stand-in executable, as the setup does at start.
   void ExtractSatellites() { ExtractLanguageFiles(xfDeleteAtExit, u"LANGUAGEDLL"); }
