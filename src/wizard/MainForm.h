@@ -154,6 +154,14 @@ class TMainForm : public TSetupWizard {
   void ProgramFolderEditChange(TObject* Sender);
   void ExistingFoldersListClick(TObject* Sender);
 
+ private:
+  // The proposal goes into the personal directory only until the user edits it himself:
+  // true when its last change was the user's (typed or chosen with its "..." button).
+  bool PersonalDirectoryEdited_ = false;
+  // Set while the form itself writes the proposal into the personal directory.
+  bool ProposingPersonalDirectory_ = false;
+
+ public:
   // --- What the form asks of the system; tests replace these ---------------------------
   // A modal message box.
   virtual TModalResult ShowMessage(const std::u16string& Text, TMsgDlgType Kind,
@@ -166,6 +174,9 @@ class TMainForm : public TSetupWizard {
   virtual bool BrowseDirectory(std::u16string& Directory);
   // Whether this is Windows Vista or later.
   std::function<bool()> VistaOrLater;
+  // Free bytes on the volume of the nearest existing directory of Dir, -1 when unknown.
+  // Empty: the system is asked.
+  std::function<int64_t(const std::u16string& Dir)> FreeSpaceOf;
 
   // The controls the form description makes (the form owns them).
   template <class T>
