@@ -232,6 +232,7 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
       relative ? (UsePersonalDirectory ? PersonalDirectory : InstallDirectory) : LinkBase(target);
   if (!DirectoryExists(target)) CreateDirectory(target);
   CurrentArchive = ResourceName;
+  CheckedRoot_.clear();
 
   std::unique_ptr<TStream> stream = OpenArchive(ResourceName);
   TLaZipReader reader;
@@ -297,7 +298,11 @@ void TLaInstaller::DirectoryEntry(const std::u16string& Path, const std::u16stri
 void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
                                             const std::u16string& Root) {
   // Absolute paths throughout: the process's current directory is never changed.
+  const bool rootChecked = !CheckedRoot_.empty() && CheckedRoot_ == Root;
   for (const std::u16string& level : DirectoryLevels(Path)) {
+    if (rootChecked && !IsBelowDirectory(level, Root) &&
+        (AnsiSameText(level, ExcludeBackslash(Root)) || IsBelowDirectory(Root, level)))
+      continue;
     const DWORD attributes = GetFileAttributesW(AsWide(level));
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       // Below the target root, a junction or symbolic link may have been planted by someone
@@ -313,6 +318,10 @@ void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
     }
     UninstallLog_.AddDirectory(level);
   }
+  // Every level of Path now exists, Root's own and outer ones among them when Path is Root
+  // or lies below it.
+  if (AnsiSameText(ExcludeBackslash(Path), ExcludeBackslash(Root)) || IsBelowDirectory(Path, Root))
+    CheckedRoot_ = Root;
 }
 
 void TLaInstaller::EntryEnd(const TLaZipReader& Outer, int64_t Index, const std::u16string& FName,

@@ -181,6 +181,10 @@ class TLaInstaller : public TObject {
 
   TLaObjectList Components_;
   TLaUninstallFile UninstallLog_;
+  // The target root whose own level and outer levels the current archive has found or made
+  // already: they are never checked for links, so one look per archive is enough, where a
+  // look per entry costs a tenth of a millisecond under Wine.
+  std::u16string CheckedRoot_;
 };
 
 // True when FileName ends in ".zip" (any case).

@@ -66,14 +66,19 @@ TCustomForm::TCustomForm() {
   Screen().AddForm(this);
 }
 
-TCustomForm::~TCustomForm() {
-  if (OnDestroy) {
-    try {
-      OnDestroy(this);
-    } catch (const std::exception& e) {
-      Application().HandleException(e);
-    }
+void TCustomForm::DoDestroy() {
+  if (!OnDestroy) return;
+  const TFormNotifyEvent handler = std::move(OnDestroy);
+  OnDestroy = nullptr;
+  try {
+    handler(this);
+  } catch (const std::exception& e) {
+    Application().HandleException(e);
   }
+}
+
+TCustomForm::~TCustomForm() {
+  DoDestroy();
   if (Application().MainForm() == this) Application().SetMainForm(nullptr);
   DestroyHandle();
   DestroyComponents();
@@ -187,7 +192,6 @@ void TCustomForm::Notification(TComponent* Component, TOperation Operation) {
   TWinControl::Notification(Component, Operation);
   if (Operation == opRemove && Component == ActiveControl_) ActiveControl_ = nullptr;
 }
-
 
 TDataModule::TDataModule() {
   Screen().AddDataModule(this);

@@ -10,7 +10,6 @@
 
 namespace vx {
 
-
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
@@ -95,6 +94,10 @@ class TCustomForm : public TWinControl {
   // After the form stream has been read (CreateForm): raises OnCreate.
   virtual void DoCreate();
   virtual void DoShow();
+  // Raises OnDestroy once (an exception goes to the application's error display). The base
+  // destructor calls it last; a descendant whose OnDestroy handler is one of its own methods
+  // calls it from its own destructor, while its members still exist.
+  void DoDestroy();
 
   void Notification(TComponent* Component, TOperation Operation) override;
 

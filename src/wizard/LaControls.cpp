@@ -2,7 +2,8 @@
 
 namespace vx {
 
-VX_CLASS_INFO(TLaFileEdit, {prop::Ord<&TLaFileEdit::AutoComplete, &TLaFileEdit::SetAutoComplete>(
-                               u"AutoComplete", kTypeBoolean)});
+VX_CLASS_INFO(TLaFileEdit,
+              {prop::Ord<&TLaFileEdit::AutoComplete, &TLaFileEdit::SetAutoComplete>(u"AutoComplete",
+                                                                                    kTypeBoolean)});
 
 }  // namespace vx

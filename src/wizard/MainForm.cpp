@@ -123,9 +123,17 @@ std::u16string DecodeLicense(const std::string& Bytes) {
 
 }  // namespace
 
-TMainForm::TMainForm() : VistaOrLater([] { return IsVistaOrLater(); }) {}
+std::function<bool()>& TMainForm::SystemVistaOrLater() {
+  static std::function<bool()> hook = [] { return IsVistaOrLater(); };
+  return hook;
+}
 
-TMainForm::~TMainForm() = default;
+TMainForm::TMainForm() : VistaOrLater(SystemVistaOrLater()) {}
+
+TMainForm::~TMainForm() {
+  // FormDestroy is ours: it must run while the installer and the rest still exist.
+  DoDestroy();
+}
 
 bool TMainForm::HasExistingInstallation() const {
   return Installer_ && !Installer_->ExistingDirectory.empty();
@@ -591,10 +599,17 @@ void TMainForm::WizardFinish(TObject*) {
 
 TModalResult TMainForm::ShowMessage(const std::u16string& Text, TMsgDlgType Kind,
                                     TMsgDlgButtons Buttons) {
+  if (OnShowMessage) return OnShowMessage(Text, Kind, Buttons);
   return MessageBox(Text, Kind, Buttons);
 }
 
+bool TMainForm::ConfirmExit() {
+  if (OnConfirmExit) return OnConfirmExit();
+  return TSetupWizard::ConfirmExit();
+}
+
 bool TMainForm::BrowseDirectory(std::u16string& Directory) {
+  if (OnBrowseDirectory) return OnBrowseDirectory(Directory);
   auto dialog = CreateForm<TBrowseDirectoryDialog>();
   dialog->SetSelectedDirectory(Directory);
   if (dialog->ShowModal() != mrOk) return false;

@@ -162,21 +162,32 @@ class TMainForm : public TSetupWizard {
   bool ProposingPersonalDirectory_ = false;
 
  public:
-  // --- What the form asks of the system; tests replace these ---------------------------
+  // --- What the form asks of the user and the system ------------------------------------
   // A modal message box.
-  virtual TModalResult ShowMessage(const std::u16string& Text, TMsgDlgType Kind,
-                                   TMsgDlgButtons Buttons);
+  TModalResult ShowMessage(const std::u16string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons);
   // Opens a document with its program, as the signed-in user.
-  virtual void OpenDocument(const std::u16string& FileName);
+  void OpenDocument(const std::u16string& FileName);
   // Starts a program with CommandLine, as the signed-in user, without waiting.
-  virtual void StartProgram(const std::u16string& FileName, const std::u16string& CommandLine);
+  void StartProgram(const std::u16string& FileName, const std::u16string& CommandLine);
   // Asks for a directory, starting at Directory; false when cancelled.
-  virtual bool BrowseDirectory(std::u16string& Directory);
-  // Whether this is Windows Vista or later.
+  bool BrowseDirectory(std::u16string& Directory);
+  bool ConfirmExit() override;
+
+  // Replacements of the above (tests answer them); empty: the real thing.
+  std::function<TModalResult(const std::u16string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons)>
+      OnShowMessage;
+  std::function<void(const std::u16string& FileName)> OnOpenDocument;
+  std::function<void(const std::u16string& FileName, const std::u16string& CommandLine)>
+      OnStartProgram;
+  std::function<bool(std::u16string& Directory)> OnBrowseDirectory;
+  std::function<bool()> OnConfirmExit;
+  // Whether this is Windows Vista or later; read from the form's creation on. New forms
+  // take the process-wide answer, which tests may replace before they make one.
   std::function<bool()> VistaOrLater;
   // Free bytes on the volume of the nearest existing directory of Dir, -1 when unknown.
   // Empty: the system is asked.
   std::function<int64_t(const std::u16string& Dir)> FreeSpaceOf;
+  static std::function<bool()>& SystemVistaOrLater();
 
   // The controls the form description makes (the form owns them).
   template <class T>

@@ -101,11 +101,19 @@ std::u16string ArgumentsOf(const std::u16string& CommandLine) {
 }  // namespace
 
 void TMainForm::OpenDocument(const std::u16string& FileName) {
+  if (OnOpenDocument) {
+    OnOpenDocument(FileName);
+    return;
+  }
   if (ShellExecuteAsUser(FileName, u"")) return;
   ShellExecuteW(nullptr, L"open", AsWide(FileName), nullptr, nullptr, SW_SHOW);
 }
 
 void TMainForm::StartProgram(const std::u16string& FileName, const std::u16string& CommandLine) {
+  if (OnStartProgram) {
+    OnStartProgram(FileName, CommandLine);
+    return;
+  }
   if (ShellExecuteAsUser(FileName, ArgumentsOf(CommandLine))) return;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -24,9 +24,9 @@ bool FitsSystemCodePage(std::u16string_view Text) {
   if (Text.empty()) return true;
   BOOL usedDefault = FALSE;
   const std::u16string text(Text);
-  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, AsWide(text),
-                                    static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                    &usedDefault);
+  const int n =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, AsWide(text), static_cast<int>(text.size()),
+                          nullptr, 0, nullptr, &usedDefault);
   return n > 0 && !usedDefault;
 }
 

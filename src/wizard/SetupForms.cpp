@@ -13,6 +13,7 @@
 #include "wizard/BrowseDirectoryDialog.h"
 #include "wizard/ExitSetupDialog.h"
 #include "wizard/LaControls.h"
+#include "wizard/MainForm.h"
 #include "wizard/PasswordDialog.h"
 
 namespace vx {
@@ -68,6 +69,7 @@ void InitializeSetupForms() {
            &TExitSetupDialog::StaticClassInfo(),
            &TBrowseDirectoryDialog::StaticClassInfo(),
            &TLaFileEdit::StaticClassInfo(),
+           &TMainForm::StaticClassInfo(),
        })
     RegisterPublishedClass(*c);
   Application().Initialize();

@@ -170,3 +170,28 @@ TEST_F(FormLoaderTest, BadDescriptionsRaiseReadErrorsNamingThePlace) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// A form whose destroy handler is its own method and reads its own member.
+class TOwnDestroyForm : public TForm {
+ public:
+  ~TOwnDestroyForm() override { DoDestroy(); }
+  void FormDestroy(TObject*) { Seen.push_back(static_cast<int>(Items.size())); }
+  std::vector<int> Items{1, 2, 3};
+  static inline std::vector<int> Seen;
+};
+
+TEST(FormDestroyTest, OwnHandlerRunsOnceWhileTheFormIsWhole) {
+  TOwnDestroyForm::Seen.clear();
+  {
+    TOwnDestroyForm form;
+    form.OnDestroy = [&form](TObject* Sender) { form.FormDestroy(Sender); };
+  }
+  // Once, from the descendant's destructor; the base's call finds nothing left to raise.
+  EXPECT_EQ(TOwnDestroyForm::Seen, std::vector<int>{3});
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,252 @@
+// The main window's flow over real windows: which page follows which for a normal and a
+// package setup and for every action on an existing installation, what reaches the
+// installer, the texts that follow the mode and the language, the run with its abort and
+// failure, and the finish actions.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MainFormTestUtil.h"
+#include "engine/LaSystemIntegration.h"
+#include "localization/LaUtils.h"
+#include "rtl/SysUtils.h"
+#include "ui/Label.h"
+#include "win/WinRegistry.h"
+
+namespace vx {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Pages = std::vector<int>;
+
+constexpr char16_t kFolder[] = u"Vexilon Main Form Test";
+
+void DeleteKey(HKEY Root, const std::u16string& Key) {
+  TRegistry registry;
+  registry.SetRootKey(Root);
+  registry.DeleteKey(Key);
+}
+
+std::u16string ReadValue(const std::u16string& Key, const std::u16string& Name) {
+  TRegistry registry;
+  registry.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (!registry.OpenKeyReadOnly(Key) || !registry.ValueExists(Name)) return u"<none>";
+  return registry.ReadString(Name);
+}
+
+class MainFlowTest : public test::MainFormTest {
+ protected:
+  explicit MainFlowTest(const char16_t* Payload = u"payload_install") : MainFormTest(Payload) {}
+  void SetUp() override {
+    MainFormTest::SetUp();
+    // Before Vista: no personal folder, so everything goes below the scratch directory.
+    Vista = false;
+    Clear();
+  }
+  void TearDown() override {
+    Form.reset();
+    Clear();
+    MainFormTest::TearDown();
+  }
+  // What a run leaves outside the scratch directory.
+  void Clear() {
+    DeleteKey(HKEY_LOCAL_MACHINE, u"\\Software\\Vexilon");
+    for (const char16_t* name : {u"Vexilon 2008", u"Vexilon 2008 (2)"})
+      DeleteKey(HKEY_LOCAL_MACHINE, std::u16string(kUninstallRoot) + u"\\" + name);
+    for (int i = 0; i < TLaFileAssociations::Count; ++i) {
+      DeleteKey(HKEY_CLASSES_ROOT, TLaFileAssociations::Items(i).Extension);
+      DeleteKey(HKEY_CLASSES_ROOT, TLaFileAssociations::FileClass(i));
+    }
+    test::RemoveTree(IncludeBackslash(SpecialFolder(sfPrograms)) + kFolder);
+  }
+  // An installation the setup finds: its uninstall entry, directory, program and one pack.
+  void AddExistingInstallation() {
+    fs::create_directories(Dir / "Old" / "Net");
+    Put("Old/Vexilon.exe", "MZ");
+    Put("Old/SpellFRA.lex", "");
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKey(std::u16string(kUninstallRoot) + u"\\Vexilon 2008", true));
+    registry.WriteString(u"UninstallString", u"\"" + PathOf("Old") + u"\\VxUninstall.exe\"");
+    registry.WriteString(u"InstallFolder", kFolder);
+  }
+  // Walks the wizard with Next until it stops moving or closes; the pages seen, in order.
+  Pages Walk(test::TMainFormProbe& F) {
+    Pages seen{F.Page()};
+    for (int i = 0; i < 20 && F->Visible() && F.Page() != pgFinish; ++i) {
+      if (F.Page() == pgDestination) {
+        F.Control<TEdit>(u"InstallDirectoryEdit")->SetText(Target);
+      }
+      if (F.Page() == pgFolder) F.Control<TEdit>(u"ProgramFolderEdit")->SetText(kFolder);
+      F.Control<TCheckBox>(u"CreateIconCheck")->SetChecked(false);
+      const int before = F.Page();
+      F.Next();
+      if (F.Page() == before) break;
+      seen.push_back(F.Page());
+    }
+    return seen;
+  }
+
+  std::u16string Target = PathOf("App");
+};
+
+TEST_F(MainFlowTest, NormalSetupWithoutAnExistingInstallation) {
+  test::TMainFormProbe& form = MakeForm();
+  EXPECT_EQ(form.Page(), pgStart);
+  EXPECT_EQ(form->Text(), u"Vexilon 2008 Setup - Language");
+  // The licence page asks Yes or No.
+  form.Next();
+  form.Next();
+  ASSERT_EQ(form.Page(), pgLicense);
+  EXPECT_EQ(form->Text(), u"Vexilon 2008 Setup - Software License Agreement");
+  EXPECT_EQ(form->NextButton()->Text(), u"&Yes");
+  EXPECT_EQ(form->CancelButton()->Text(), u"&No");
+  EXPECT_NE(form.Control<TMemo>(u"LicenseMemo")->Lines()->Text().find(u"Vexilon licence"),
+            std::u16string::npos);
+
+  const Pages seen = Walk(form);
+  EXPECT_EQ(seen, (Pages{pgLicense, pgSamples, pgDictionary, pgLanguages, pgDestination, pgFolder,
+                         pgFinish}));
+  // Installed as chosen; the finish page cannot go back or cancel.
+  EXPECT_TRUE(FileExists(PathOf("App\\VxUninstall.exe")));
+  EXPECT_EQ(ReadValue(u"\\Software\\Vexilon\\Setup1", u"InstallDir"), PathOf("App"));
+  EXPECT_EQ(ReadValue(std::u16string(kUninstallRoot) + u"\\Vexilon 2008", u"InstallFolder"),
+            kFolder);
+  EXPECT_FALSE(form->BackButton()->Enabled());
+  EXPECT_FALSE(form->CancelButton()->Enabled());
+  EXPECT_EQ(form->NextButton()->Text(), u"&Finish");
+  EXPECT_EQ(form.Control<TLabel>(u"ProgressBarLabel")->Text(), u"Configuring system");
+}
+
+TEST_F(MainFlowTest, ExistingInstallationRoutes) {
+  struct TCase {
+    int Action;
+    Pages Route;  // from the licence page on
+  };
+  const TCase cases[] = {
+      {0, {pgLicense, pgFinish}},
+      {1, {pgLicense, pgSamples, pgDictionary, pgLanguages, pgDestination, pgFolder, pgFinish}},
+      {2, {pgLicense, pgSamples, pgDictionary, pgLanguages, pgDestination, pgFolder, pgFinish}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Action);
+    Clear();
+    test::RemoveTree(PathOf("Old"));
+    test::RemoveTree(PathOf("App"));
+    AddExistingInstallation();
+    test::TMainFormProbe& form = MakeForm();
+    form.Next();
+    form.Next();
+    ASSERT_EQ(form.Page(), pgExisting);
+    form.Control<TRadioGroup>(u"ExistingGroup")->SetItemIndex(c.Action);
+    form.Next();
+    ASSERT_EQ(form.Page(), pgLicense);
+    // Upgrade and modify take the existing directory; a fresh installation one beside it.
+    const std::u16string entered = form.Control<TEdit>(u"InstallDirectoryEdit")->Text();
+    EXPECT_EQ(entered, c.Action == 2 ? PathOf("Old") + u" (2)" : PathOf("Old"));
+    EXPECT_EQ(form->Installer()->ProductKey, c.Action == 2 ? u"Vexilon 2008 (2)" : u"Vexilon 2008");
+    if (c.Action != 2) Target = PathOf("Old");
+    EXPECT_EQ(Walk(form), c.Route);
+    EXPECT_EQ(form->Installer()->InstallAction, c.Action);
+    EXPECT_TRUE(FileExists(IncludeBackslash(Target) + u"VxUninstall.exe"));
+    Form.reset();
+  }
+}
+
+TEST_F(MainFlowTest, EscapeDuringTheRunClosesWithoutFinishing) {
+  test::TMainFormProbe& form = MakeForm();
+  for (int i = 0; i < 8 && form.Page() != pgFolder; ++i) {
+    if (form.Page() == pgDestination)
+      form.Control<TEdit>(u"InstallDirectoryEdit")->SetText(PathOf("App"));
+    form.Next();
+  }
+  ASSERT_EQ(form.Page(), pgFolder);
+  form.Control<TEdit>(u"ProgramFolderEdit")->SetText(kFolder);
+  form.Control<TCheckBox>(u"CreateIconCheck")->SetChecked(false);
+  // The key waits in the queue; the first progress report takes it.
+  test::PressKey(VK_ESCAPE);
+  form.Next();
+  EXPECT_TRUE(form->Installer()->Aborted);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_NE(form.Page(), pgFinish);
+  EXPECT_EQ(form.ExitAsked, 0);
+  EXPECT_TRUE(form.Started.empty());
+  // The log of what was made is there for the uninstaller; the registry part never ran.
+  EXPECT_TRUE(FileExists(PathOf("App\\VxUninstall.dat")));
+  EXPECT_EQ(ReadValue(u"\\Software\\Vexilon\\Setup1", u"InstallDir"), u"<none>");
+}
+
+TEST_F(MainFlowTest, FailedRunIsReportedAndCloses) {
+  Put("App", "a file where the installation directory should be");
+  test::TMainFormProbe& form = MakeForm();
+  const Pages seen = Walk(form);
+  EXPECT_EQ(seen.back(), pgFolder);
+  ASSERT_EQ(form.Messages.size(), 1u);
+  EXPECT_EQ(form.Messages[0].Kind, mtError);
+  EXPECT_EQ(form.Messages[0].Text.rfind(u"Vexilon setup failed: ", 0), 0u)
+      << ToUtf8(form.Messages[0].Text);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(form.ExitAsked, 0);
+}
+
+TEST_F(MainFlowTest, FinishOpensTheReadmeAndStartsTheTool) {
+  test::TMainFormProbe& form = MakeForm();
+  Walk(form);
+  ASSERT_EQ(form.Page(), pgFinish);
+  EXPECT_TRUE(form.Control<TCheckBox>(u"ReadmeCheck")->Visible());
+  form.Next();
+  EXPECT_EQ(form.Opened, std::vector<std::u16string>{PathOf("App\\Readme.html")});
+  const std::u16string program = PathOf("App\\Vexilon.exe");
+  EXPECT_EQ(form.Started, std::vector<std::u16string>{program + u" | \"" + program + u"\" \"\""});
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(form.ExitAsked, 0);
+}
+
+TEST_F(MainFlowTest, ClosingDuringTheRunOnlyStopsIt) {
+  test::TMainFormProbe& form = MakeForm();
+  form.ExitAnswer = true;
+  // The title bar's close arrives while the run goes on: it asks, and the run stops.
+  PostMessageW(test::WindowOf(form.Form()), WM_CLOSE, 0, 0);
+  // Reach the install page without pumping the queue before the run does.
+  for (int i = 0; i < 8 && form.Page() != pgFolder; ++i) {
+    if (form.Page() == pgDestination)
+      form.Control<TEdit>(u"InstallDirectoryEdit")->SetText(PathOf("App"));
+    form.Next();
+  }
+  form.Control<TEdit>(u"ProgramFolderEdit")->SetText(kFolder);
+  form.Control<TCheckBox>(u"CreateIconCheck")->SetChecked(false);
+  form.Next();
+  EXPECT_EQ(form.ExitAsked, 1);
+  EXPECT_TRUE(form->Installer()->Aborted);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_NE(form.Page(), pgFinish);
+}
+
+class PackageFlowTest : public MainFlowTest {
+ protected:
+  PackageFlowTest() : MainFlowTest(u"payload_package_install") {}
+};
+
+TEST_F(PackageFlowTest, PackageSetupSkipsTheCheckAndTheSamples) {
+  test::TMainFormProbe& form = MakeForm();
+  EXPECT_EQ(form->Text(), u"2008 Translator Package Setup - Language");
+  EXPECT_FALSE(form.Control<TCheckBox>(u"ApplicationCheck")->Visible());
+  const std::u16string welcome = form.Control<TLabel>(u"StartLabel")->Text();
+  EXPECT_NE(welcome.find(u"Description: Menus and dialogs of Demo\r\nAuthor: A. Author"),
+            std::u16string::npos)
+      << ToUtf8(welcome);
+  // No dictionaries and only English: from the licence straight to the destination.
+  EXPECT_EQ(Walk(form), (Pages{pgStart, pgLicense, pgDestination, pgFolder, pgFinish}));
+  form.Next();
+  EXPECT_TRUE(form.Started.empty());  // the package brings no program
+  EXPECT_TRUE(form.Opened.empty());
+}
+
+}  // namespace
+}  // namespace vx
