@@ -326,7 +326,9 @@ void TMainForm::LanguageListClick(TObject*) {
   if (!list || list->ItemIndex() < 0) return;
   const std::u16string code =
       static_cast<TLanguageListItem*>(list->Items()->Objects(list->ItemIndex()))->Code;
-  if (!SetNewLanguage(code == u"EN" ? u"" : code, 0, u"")) return;
+  // With the mirroring program start turned on: Arabic lays the window out right to left.
+  if (!SetNewLanguage(code == u"EN" ? u"" : code, GetSwitchFlags() | lfMirrorLayouts, u""))
+    return;
   ApplyLanguage();
   if (!SameText(DefaultLanguageCode(), code)) SelectDefaultLanguage(code);
 }

@@ -107,6 +107,11 @@ class TMainForm : public TSetupWizard {
   // Free bytes for the installation directory, from its nearest existing directory; -1
   // when the system cannot tell (no such directory, a share that does not say).
   int64_t AvailableSpace() const;
+  // The free bytes the user may use on the volume of an existing Directory; -1 when the
+  // system does not say.
+  static int64_t VolumeFreeSpace(const std::u16string& Directory);
+  // What AvailableSpace asks for the directory it found; tests replace it.
+  std::function<int64_t(const std::u16string& Directory)> FreeSpaceOf = VolumeFreeSpace;
   // The installer's per-file question: leaves out the dictionaries and language files
   // the user did not check.
   void FilterFile(TObject* Sender, const std::u16string& ResourceName, bool& Skip,

@@ -1,6 +1,7 @@
 // The window of a check list box: an owner-drawn LISTBOX drawing a check box before each
-// item's text (after it, right to left), disabled items in grey. Space on the item with the
-// caret, or a click on a check box, is TCheckListBox::ClickCheck.
+// item's text (after it, right to left), disabled items in grey; the text after a tab is a
+// column at the item's other end. Space on the item with the caret, or a click on a check
+// box, is TCheckListBox::ClickCheck.
 #include <windowsx.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace {
 constexpr int kCheckSize = 13;
 constexpr int kCheckMargin = 2;
 constexpr int kTextGap = 4;
+// Between a column after a tab and the item's far edge.
+constexpr int kColumnMargin = 2;
 
 class TCheckListBoxWindow : public TListBoxWindow {
  public:
@@ -155,7 +158,30 @@ class TCheckListBoxWindow : public TListBoxWindow {
     SetTextColor(dc, !enabled   ? GetSysColor(COLOR_GRAYTEXT)
                      : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                 : ColorRef(List_.EffectiveFont().Color()));
-    const std::u16string& caption = List_.Items()->Strings(index);
+    const std::u16string& item = List_.Items()->Strings(index);
+    const size_t tab = item.find(u'\t');
+    const std::u16string caption = item.substr(0, tab);
+    if (tab != std::u16string::npos) {
+      // The text after a tab is a column at the end of the item (a size, say); the caption
+      // before it gives way.
+      const std::u16string column = item.substr(tab + 1);
+      RECT end = area;
+      if (rtl)
+        end.left += Scale(kColumnMargin);
+      else
+        end.right -= Scale(kColumnMargin);
+      RECT measured{};
+      DrawTextW(dc, AsWide(column), static_cast<int>(column.size()), &measured,
+                DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+      DrawTextW(
+          dc, AsWide(column), static_cast<int>(column.size()), &end,
+          DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (rtl ? DT_LEFT | DT_RTLREADING : DT_RIGHT));
+      const int width = measured.right - measured.left + Scale(kTextGap);
+      if (rtl)
+        text.left = std::max<LONG>(text.left, end.left + width);
+      else
+        text.right = std::min<LONG>(text.right, end.right - width);
+    }
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
     format |= rtl ? DT_RIGHT | DT_RTLREADING : DT_LEFT;
     DrawTextW(dc, AsWide(caption), static_cast<int>(caption.size()), &text, format);

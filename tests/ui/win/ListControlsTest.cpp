@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -342,6 +343,61 @@ TEST(ListControlsTest, CheckBoxesStandAtTheStartOfTheReadingDirection) {
     const std::array<int, 2> dark = DarkPixelsAtTheEdges(c.Window, ScaleOf(*c.List, 16));
     EXPECT_GT(dark[rtl ? 1 : 0], 20);
     EXPECT_EQ(dark[rtl ? 0 : 1], 0);
+  }
+}
+
+// Which pixel columns of an item hold dark pixels (text or a check mark's border), drawn
+// into a bitmap.
+std::vector<bool> DarkColumnsOfItem(HWND List, int Index) {
+  RECT client;
+  GetClientRect(List, &client);
+  const RECT item = ItemRect(List, Index);
+  TWindowDC screen(nullptr);
+  TMemoryDC dc(screen.Get());
+  TBitmapObject bitmap(CreateCompatibleBitmap(screen.Get(), client.right, client.bottom));
+  TSelectObject selected(dc.Get(), bitmap.Get());
+  SendMessageW(List, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()),
+               PRF_CLIENT | PRF_ERASEBKGND);
+  std::vector<bool> dark(static_cast<size_t>(client.right), false);
+  for (int y = item.top; y < item.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      const COLORREF c = GetPixel(dc.Get(), x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) <= 300) dark[static_cast<size_t>(x)] = true;
+    }
+  return dark;
+}
+
+int DarkIn(const std::vector<bool>& Dark, int From, int To) {
+  int count = 0;
+  for (int x = std::max(From, 0); x < std::min<int>(To, static_cast<int>(Dark.size())); ++x)
+    count += Dark[static_cast<size_t>(x)] ? 1 : 0;
+  return count;
+}
+
+TEST(ListControlsTest, CheckListBoxDrawsTheTextAfterATabAsAColumnAtTheFarEnd) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TTestForm f;
+    if (rtl) f.Form.SetBiDiMode(bdRightToLeft);
+    auto* list = f.Place<TCheckListBox>(8, 8, 240, 60);
+    list->Items()->SetText(u"Web\t1234 KB\nPlain");
+    f.Form.HandleNeeded();
+    const HWND window = WindowOf(*list);
+    RECT client;
+    GetClientRect(window, &client);
+    const int width = client.right, margin = ScaleOf(*list, 2), box = ScaleOf(*list, 19);
+    // Mirrors a strip [From, To) measured from the start of the reading direction.
+    const auto strip = [&](const std::vector<bool>& Dark, int From, int To) {
+      return rtl ? DarkIn(Dark, width - To, width - From) : DarkIn(Dark, From, To);
+    };
+    const std::vector<bool> sized = DarkColumnsOfItem(window, 0);
+    EXPECT_GT(strip(sized, box, box + ScaleOf(*list, 30)), 0) << "the caption at the start";
+    EXPECT_GT(strip(sized, width - margin - ScaleOf(*list, 10), width - margin), 0)
+        << "the column ends at the far edge";
+    EXPECT_EQ(strip(sized, width - margin, width), 0) << "less its margin";
+    const std::vector<bool> plain = DarkColumnsOfItem(window, 1);
+    EXPECT_GT(strip(plain, box, box + ScaleOf(*list, 30)), 0);
+    EXPECT_EQ(strip(plain, width / 2, width), 0) << "no column without a tab";
   }
 }
 

@@ -1,0 +1,2 @@
+// Vexilon demo: the source of the sample the project translates (stand-in).
+class Converter { }

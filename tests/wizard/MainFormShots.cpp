@@ -1,0 +1,173 @@
+// Screenshots of every page of the main window, in both modes and every language: run under
+// Xvfb by tools/screenshots, which sets VX_SHOT_DIR and the DPI.
+//
+//   main_form_shots.exe
+//
+// The normal setup uses the engine tests' payload_install.dll and finds an existing
+// installation (an uninstall entry made for the run and removed after it); the package
+// setup uses payload_package_install.dll. Pages are shown as the wizard reaches them (their
+// preparations run), without installing anything: the install page shows a run at 40 %.
+// Files are named <Mode>_<NN>_<Page>_<LANG>.png.
+#include <windows.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "engine/LaInstaller.h"
+#include "engine/LaSystemIntegration.h"
+#include "localization/LaResource.h"
+#include "ui/Application.h"
+#include "ui/Label.h"
+#include "ui/PageControl.h"
+#include "ui/ProgressBar.h"
+#include "ui/win/WinPeer.h"
+#include "win/WinCom.h"
+#include "win/WinRegistry.h"
+#include "win/WinScreenshot.h"
+#include "wizard/MainForm.h"
+#include "wizard/SetupForms.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+HWND WindowOf(const TControl& Control) {
+  auto* peer = dynamic_cast<TWinPeer*>(Control.Peer());
+  return peer ? peer->Handle() : nullptr;
+}
+
+void Shoot(TCustomForm& Form, const std::u16string& Name) {
+  for (int i = 0; i < 20; ++i) {
+    Application().ProcessMessages();
+    Sleep(10);
+  }
+  RedrawWindow(WindowOf(Form), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Application().ProcessMessages();
+  if (!SaveScreenshot(WindowOf(Form), Name))
+    throw Exception(u"VX_SHOT_DIR is not set: run this program through tools/screenshots");
+  std::wcout << reinterpret_cast<const wchar_t*>(Name.c_str()) << L".png\n";
+}
+
+// A payload module of the engine tests, beside this program's directory.
+class TPayload {
+ public:
+  explicit TPayload(const char16_t* Name) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const fs::path path = fs::path(self).parent_path().parent_path() / "engine" /
+                          (std::u16string(Name) + u".dll");
+    Module_ = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!Module_) throw Exception(u"Cannot load the payload " + path.u16string());
+    SetPayloadModule(Module_);
+  }
+  ~TPayload() {
+    SetPayloadModule(nullptr);
+    FreeLibrary(Module_);
+  }
+  TPayload(const TPayload&) = delete;
+  TPayload& operator=(const TPayload&) = delete;
+
+ private:
+  HMODULE Module_;
+};
+
+// An installation for the existing-installation page, for the life of the object.
+class TExistingInstallation {
+ public:
+  explicit TExistingInstallation(const fs::path& Dir) : Dir_(Dir) {
+    fs::create_directories(Dir / "Net");
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (registry.OpenKey(Key(), true)) {
+      registry.WriteString(u"UninstallString", u"\"" + Dir.u16string() + u"\\VxUninstall.exe\"");
+      registry.WriteString(u"InstallFolder", u"Vexilon 2008");
+    }
+  }
+  ~TExistingInstallation() {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    registry.DeleteKey(Key());
+    std::error_code ec;
+    fs::remove_all(Dir_, ec);
+  }
+  TExistingInstallation(const TExistingInstallation&) = delete;
+  TExistingInstallation& operator=(const TExistingInstallation&) = delete;
+
+ private:
+  static std::u16string Key() { return std::u16string(kUninstallRoot) + u"\\Vexilon 2008"; }
+  fs::path Dir_;
+};
+
+void ShootPages(const std::u16string& Mode, const std::u16string& Language, bool Package) {
+  auto form = CreateForm<TMainForm>();
+  form->Show();
+  TLaWizard& wizard = *form->Wizard();
+  TPageControl& pages = *form->PageControl();
+  for (int page = pgStart; page <= pgFinish; ++page) {
+    // The package setup has neither a version check nor samples.
+    if (Package && (page == pgCheck || page == pgSamples)) continue;
+    wizard.GoToPage(page, false);
+    form->UpdateControls();
+    switch (page) {
+      case pgSamples:
+        form->LayoutSamplesPage();
+        form->UpdateSamples();
+        break;
+      case pgDictionary:
+        form->UpdateDictionaryButtons();
+        break;
+      case pgLanguages:
+        form->UpdateLanguageButtons();
+        break;
+      case pgInstall:
+        form->Control<TLabel>(u"ProgressBarLabel")->SetText(u"Installing .NET files...");
+        form->Control<TProgressBar>(u"ProgressBar")->SetPosition(40);
+        break;
+      default:
+        break;
+    }
+    const std::u16string number = page < 10 ? u"0" + IntToStr(page) : IntToStr(page);
+    Shoot(*form, Mode + u"_" + number + u"_" + pages.Pages(page)->Name() + u"_" + Language);
+  }
+  form->Hide();
+}
+
+int Run() {
+  TComInit com;
+  InitializeSetupForms();
+  TMainForm::SystemVistaOrLater() = [] { return true; };
+  const fs::path dir = fs::temp_directory_path() / "vxmainshots";
+  fs::create_directories(dir);
+  SetResourceModuleFileName((dir / "setup.exe").u16string());
+  ExtractLanguageFiles(xfDeleteAtExit, u"LANGUAGEDLL");
+  for (const char16_t* code : {u"", u"DEU", u"FIN", u"FRA", u"ARA"}) {
+    if (!SetNewLanguage(code, lfMirrorLayouts, u"")) throw Exception(u"Cannot switch the language");
+    const std::u16string language = *code ? code : u"EN";
+    {
+      TPayload payload(u"payload_install");
+      TExistingInstallation existing(dir / "Existing");
+      ShootPages(u"Setup", language, false);
+    }
+    {
+      TPayload payload(u"payload_package_install");
+      ShootPages(u"Package", language, true);
+    }
+  }
+  SetNewLanguage(u"", 0, u"");
+  ReleaseLanguageFiles();
+  return 0;
+}
+
+}  // namespace
+}  // namespace vx
+
+int main() {
+  try {
+    return vx::Run();
+  } catch (const std::exception& e) {
+    std::cerr << "main form shots: " << e.what() << "\n";
+    return 1;
+  }
+}
