@@ -189,9 +189,6 @@ class TMainForm : public TSetupWizard {
   // Whether this is Windows Vista or later; read from the form's creation on. New forms
   // take the process-wide answer, which tests may replace before they make one.
   std::function<bool()> VistaOrLater;
-  // Free bytes on the volume of the nearest existing directory of Dir, -1 when unknown.
-  // Empty: the system is asked.
-  std::function<int64_t(const std::u16string& Dir)> FreeSpaceOf;
   static std::function<bool()>& SystemVistaOrLater();
 
   // The controls the form description makes (the form owns them).

@@ -116,15 +116,6 @@ bool CanWriteBelow(const std::u16string& Directory) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) && IsDirectoryWritable(existing);
 }
 
-int64_t SystemFreeSpace(const std::u16string& Directory) {
-  const std::u16string existing = NearestExisting(FullDirectory(Directory), true);
-  if (existing.empty()) return -1;
-  ULARGE_INTEGER available{};
-  if (!GetDiskFreeSpaceExW(AsWide(IncludeBackslash(existing)), &available, nullptr, nullptr))
-    return -1;
-  return static_cast<int64_t>(available.QuadPart);
-}
-
 // The text after the last backslash or colon: "" for "D:\Tools\".
 std::u16string LastComponent(const std::u16string& Path) {
   const size_t end = Path.find_last_of(u"\\:");
@@ -300,8 +291,12 @@ bool TMainForm::SpaceAccepted() {
   if (samplesApart) AddNeed(needs, PersonalDirectory(), samples);
   for (const TVolumeNeed& need : needs) {
     if (need.Bytes <= 0) continue;
-    const int64_t free =
-        FreeSpaceOf ? FreeSpaceOf(need.Directory) : SystemFreeSpace(need.Directory);
+    // The directory does not exist before the installation: its nearest existing level
+    // lies on the same volume.
+    const std::u16string existing = NearestExisting(need.Directory, true);
+    const int64_t free = existing.empty() ? -1
+                         : FreeSpaceOf    ? FreeSpaceOf(existing)
+                                          : VolumeFreeSpace(existing);
     // A volume that does not tell its free space gets the benefit of the doubt.
     if (free < 0 || free >= need.Bytes) continue;
     ShowMessage(Format(LoadResString(res::SNotEnoughSpaceOn), {need.Volume}), mtInformation,
