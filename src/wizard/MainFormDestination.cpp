@@ -82,7 +82,7 @@ bool IsRootDirectory(std::u16string_view Path) {
 // The volume a full path lies on, as the user knows it: "D:\" or "\\server\share\".
 std::u16string VolumeOf(std::u16string_view Path) {
   if (Path.size() >= 2 && IsDriveLetter(Path[0]) && Path[1] == u':')
-    return std::u16string{CharUpper(Path[0]), u':', u'\\'};
+    return UpperCase(Path.substr(0, 1)) + u":\\";
   const size_t end = ShareEnd(Path);
   if (end != std::u16string_view::npos) return IncludeBackslash(Path.substr(0, end));
   return std::u16string(Path);

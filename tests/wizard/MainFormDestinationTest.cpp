@@ -87,11 +87,12 @@ TEST_F(DestinationTest, LeavingThePageChecksTheInstallationDirectory) {
       {u"C:Vexilon", mrOk, false, mtInformation, Text(res::SRelativeDirectory, u"C:Vexilon")},
       // Missing levels are made by the installation: their nearest existing one counts.
       {scratch + u"Apps\\Deeper\\Vexilon 2008", mrOk, true, mtInformation, u""},
-      {u"  " + scratch + u"Apps\\..\\App  ", mrOk, true, mtInformation, u""},
       {u"Q:\\Apps\\Vexilon 2008", mrOk, false, mtInformation,
        Text(res::SNoWriteAccess, u"Q:\\Apps\\Vexilon 2008")},
       {scratch + u"file.txt\\Vexilon", mrOk, false, mtInformation,
        Text(res::SNoWriteAccess, scratch + u"file.txt\\Vexilon")},
+      // Trimmed, with its dots resolved (checked after the loop).
+      {u"  " + scratch + u"Apps\\..\\App  ", mrOk, true, mtInformation, u""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(ToUtf8(c.Typed));
@@ -136,7 +137,9 @@ TEST_F(DestinationTest, PersonalDirectoryIsCheckedLikeTheInstallationDirectory) 
     Type(u"PersonalDirectoryEdit", c.Personal);
     EXPECT_EQ(form->DestinationPageAccepted(), c.Accepted);
     ASSERT_EQ(form.Messages.size(), c.Message.empty() ? 0u : 1u);
-    if (!c.Message.empty()) EXPECT_EQ(form.Messages[0].Text, c.Message);
+    if (!c.Message.empty()) {
+      EXPECT_EQ(form.Messages[0].Text, c.Message);
+    }
   }
 }
 
@@ -174,11 +177,11 @@ TEST_F(DestinationTest, ReadOnlyInstallationDirectoryProposesThePersonalFolder) 
     bool Proposed;
   };
   const TCase cases[] = {
-      {true, {u"C:\\Program Files\\Vexilon 2008"}, true},
+      {true, {u"C:\\Program Files\\Vexilon"}, true},
       {true, {u"R:\\Vexilon 2008"}, false},
-      {true, {u"C:\\Program Files\\Vexilon 2008", u"R:\\Vexilon 2008"}, false},
+      {true, {u"C:\\Program Files\\Vexilon", u"R:\\Vexilon 2008"}, false},
       {true, {u"R:\\Vexilon 2008", u"C:\\Tools"}, true},
-      {false, {u"C:\\Program Files\\Vexilon 2008"}, false},
+      {false, {u"C:\\Program Files\\Vexilon"}, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(ToUtf8(c.Typed.back()) + (c.Vista ? " Vista" : " XP"));
@@ -189,7 +192,9 @@ TEST_F(DestinationTest, ReadOnlyInstallationDirectoryProposesThePersonalFolder) 
     EXPECT_EQ(Check(u"UsePersonalDirectoryCheck")->Checked(), c.Proposed);
     EXPECT_EQ(Check(u"InstallSamplesToPersonalDirectoryCheck")->Checked(), c.Proposed);
     EXPECT_EQ(VisiblePersonalControls().size(), c.Proposed ? 6u : 0u);
-    if (c.Proposed) EXPECT_EQ(Edit(u"PersonalDirectoryEdit")->Text(), Proposal());
+    if (c.Proposed) {
+      EXPECT_EQ(Edit(u"PersonalDirectoryEdit")->Text(), Proposal());
+    }
     EXPECT_EQ(form->PersonalDirectory(), c.Proposed ? Proposal() : form->InstallDirectory());
     // Nothing asked: the program's own changes of the boxes are no refusal.
     EXPECT_TRUE(form.Messages.empty());
@@ -218,7 +223,7 @@ TEST_F(DestinationTest, UncheckingAPersonalFolderBoxAsksFirst) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(ToUtf8(c.Box) + (c.Answer == mrYes ? " Yes" : " No"));
     test::TMainFormProbe& form = MakeForm();
-    Type(u"InstallDirectoryEdit", u"C:\\Program Files\\Vexilon 2008");
+    Type(u"InstallDirectoryEdit", u"C:\\Program Files\\Vexilon");
     ASSERT_TRUE(Check(c.Box)->Checked());
     form.Answers = {c.Answer};
     Check(c.Box)->SetChecked(false);
@@ -286,7 +291,7 @@ TEST_F(DestinationTest, SpaceIsCheckedOnEveryTargetVolume) {
     std::vector<std::u16string> asked;
     form->FreeSpaceOf = [&](const std::u16string& Directory) {
       asked.push_back(Directory);
-      return CharUpper(Directory[0]) == u'R' ? c.FreeR : c.FreeC;
+      return UpperCase(Directory.substr(0, 1)) == u"R" ? c.FreeR : c.FreeC;
     };
     TInstaller& installer = *form->Installer();
     auto* list = form.Control<TCheckListBox>(u"SamplesCheckList");
@@ -312,6 +317,8 @@ TEST_F(DestinationTest, SpaceIsCheckedOnEveryTargetVolume) {
     } else {
       Type(u"PersonalDirectoryEdit", c.Personal);
     }
+    // Unchecking the personal folder asked first.
+    form.Messages.clear();
     EXPECT_EQ(form->SpaceAccepted(), c.Full.empty());
     if (c.Full.empty()) {
       EXPECT_TRUE(form.Messages.empty());
@@ -349,7 +356,7 @@ TEST_F(DestinationTest, BrowseButtonsStartAtTheDirectoryOrItsParent) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(ToUtf8(c.Text));
     test::TMainFormProbe& form = MakeForm();
-    Type(u"InstallDirectoryEdit", u"C:\\Program Files\\Vexilon 2008");
+    Type(u"InstallDirectoryEdit", u"C:\\Program Files\\Vexilon");
     Edit(c.Edit)->SetText(c.Text);
     form.BrowseAnswers.assign(c.Chosen.begin(), c.Chosen.end());
     if (std::u16string(c.Edit) == u"InstallDirectoryEdit") {
