@@ -159,6 +159,14 @@ class TMainForm : public TSetupWizard {
   void ProgramFolderEditChange(TObject* Sender);
   void ExistingFoldersListClick(TObject* Sender);
 
+ private:
+  // The proposal goes into the personal directory only until the user edits it himself:
+  // true when its last change was the user's (typed or chosen with its "..." button).
+  bool PersonalDirectoryEdited_ = false;
+  // Set while the form itself writes the proposal into the personal directory.
+  bool ProposingPersonalDirectory_ = false;
+
+ public:
   // --- What the form asks of the user and the system ------------------------------------
   // A modal message box.
   TModalResult ShowMessage(const std::u16string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons);
