@@ -233,6 +233,7 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   if (!DirectoryExists(target)) CreateDirectory(target);
   CurrentArchive = ResourceName;
   CheckedRoot_.clear();
+  PasswordCancelled_ = false;
 
   std::unique_ptr<TStream> stream = OpenArchive(ResourceName);
   TLaZipReader reader;
@@ -377,8 +378,14 @@ void TLaInstaller::TotalPercent(int Percent) {
 }
 
 void TLaInstaller::BadPassword(std::string& NewPassword) {
+  // Cancelled once: the archive's other encrypted entries are skipped without asking again.
+  if (PasswordCancelled_) {
+    NewPassword.clear();
+    return;
+  }
   std::u16string password;
   const bool ok = OnPasswordRequest ? OnPasswordRequest(password) : false;
+  PasswordCancelled_ = !ok;
   // The archive's passwords are bytes of the system's ANSI code page.
   NewPassword = ok ? TLaString::FromUnicode(password, CP_ACP) : std::string();
 }

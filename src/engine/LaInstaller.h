@@ -185,6 +185,8 @@ class TLaInstaller : public TObject {
   // already: they are never checked for links, so one look per archive is enough, where a
   // look per entry costs a tenth of a millisecond under Wine.
   std::u16string CheckedRoot_;
+  // The user cancelled the password request of the archive being extracted.
+  bool PasswordCancelled_ = false;
 };
 
 // True when FileName ends in ".zip" (any case).

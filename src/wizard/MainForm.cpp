@@ -180,7 +180,7 @@ void TMainForm::FormCreate(TObject* Sender) {
   std::u16string programFiles = GetSpecialFolder(CSIDL_PROGRAM_FILES);
   if (programFiles.empty()) programFiles = u"C:\\Program Files";
   if (auto* edit = Control<TEdit>(u"InstallDirectoryEdit"))
-    edit->SetText(IncludeBackslash(programFiles) + ProductName());
+    edit->Change(IncludeBackslash(programFiles) + ProductName());  // as if typed
   const bool vista = VistaOrLater();
   for (const char16_t* name :
        {u"UsePersonalDirectoryLabel", u"UsePersonalDirectoryCheck", u"PersonalDirectoryLabel",
@@ -334,8 +334,7 @@ void TMainForm::LanguageListClick(TObject*) {
   const std::u16string code =
       static_cast<TLanguageListItem*>(list->Items()->Objects(list->ItemIndex()))->Code;
   // With the mirroring program start turned on: Arabic lays the window out right to left.
-  if (!SetNewLanguage(code == u"EN" ? u"" : code, GetSwitchFlags() | lfMirrorLayouts, u""))
-    return;
+  if (!SetNewLanguage(code == u"EN" ? u"" : code, GetSwitchFlags() | lfMirrorLayouts, u"")) return;
   ApplyLanguage();
   if (!SameText(DefaultLanguageCode(), code)) SelectDefaultLanguage(code);
 }
@@ -374,7 +373,8 @@ void TMainForm::TakeExistingChoices() {
       list->SetChecked(i, Installer_->IndexOfInstalledLanguage(code->Code) >= 0);
     }
   if (!Installer_->ExistingDirectory.empty())
-    SetCaptionOf(u"InstallDirectoryEdit", Installer_->ExistingDirectory);
+    if (auto* edit = Control<TEdit>(u"InstallDirectoryEdit"))
+      edit->Change(Installer_->ExistingDirectory);
   if (!Installer_->ProgramFolder.empty()) SetProgramFolder(Installer_->ProgramFolder);
   UpdateDefaultLanguages();
 }
@@ -387,7 +387,7 @@ void TMainForm::WizardBeforeNext(TObject*, int Page, bool& Valid) {
         // Always from the product name: Back and a second choice find the same free names.
         Installer_->ProductKey = TInstaller::UniqueUninstallKey(Installer_->GetProductName());
         if (auto* edit = Control<TEdit>(u"InstallDirectoryEdit"))
-          edit->SetText(TInstaller::UniqueDirectoryName(edit->Text()));
+          edit->Change(TInstaller::UniqueDirectoryName(edit->Text()));
       } else {
         Installer_->ProductKey = Installer_->GetProductName();
         TakeExistingChoices();

@@ -448,6 +448,18 @@ TEST_F(ExtractionTest, ProgressCombinesArchivesAndAborts) {
 TEST_F(ExtractionTest, EncryptedEntriesNeedThePassword) {
   Install(u"SECRET");  // no password dialog yet: the default answer cancels
   EXPECT_FALSE(fs::exists(Target / "Secret" / "hello.txt"));
+  // Cancelled once, the archive's other encrypted entries are skipped without asking; the
+  // next archive asks again.
+  int cancelled = 0;
+  Installer.OnPasswordRequest = [&](std::u16string&) {
+    ++cancelled;
+    return false;
+  };
+  Install(u"SECRET");
+  EXPECT_EQ(cancelled, 1);
+  Install(u"SECRET");
+  EXPECT_EQ(cancelled, 2);
+  EXPECT_FALSE(fs::exists(Target / "Secret" / "dir" / "sub" / "data.bin"));
   int asked = 0;
   Installer.OnPasswordRequest = [&](std::u16string& password) {
     ++asked;
@@ -752,9 +764,9 @@ TEST_F(InstallRecordsTest, EveryRunAddsASetupKeyRecordedInTheLog) {
   };
   const TCase cases[] = {
       {u"C:\\Users\\Ann\\Documents\\Vexilon", u"C:\\Users\\Ann\\Documents\\Vexilon"},
-      {u"", u"<none>"},                 // none of its own
-      {u"C:\\Vexilon", u"<none>"},      // the installation directory itself
-      {u"c:\\vexilon", u"c:\\vexilon"}, // compared case-sensitively, as it is written
+      {u"", u"<none>"},                  // none of its own
+      {u"C:\\Vexilon", u"<none>"},       // the installation directory itself
+      {u"c:\\vexilon", u"c:\\vexilon"},  // compared case-sensitively, as it is written
   };
   int expected = 0;
   for (const TCase& c : cases) {
@@ -770,7 +782,8 @@ TEST_F(InstallRecordsTest, EveryRunAddsASetupKeyRecordedInTheLog) {
     EXPECT_EQ(Value(key, u"InstallDir"), u"C:\\Vexilon");
     EXPECT_EQ(Value(key, u"PersonalDir"), c.Written);
     L records{u"regkey;HKEY_LOCAL_MACHINE;" + key.substr(0)};
-    if (expected == 1) records.insert(records.begin(), u"regkey;HKEY_LOCAL_MACHINE;\\Software\\Vexilon");
+    if (expected == 1)
+      records.insert(records.begin(), u"regkey;HKEY_LOCAL_MACHINE;\\Software\\Vexilon");
     const std::u16string path = key.substr(1);
     records.push_back(u"regvalue;HKEY_LOCAL_MACHINE;" + path + u";Version;");
     records.push_back(u"regvalue;HKEY_LOCAL_MACHINE;" + path + u";InstallDir;");
@@ -781,7 +794,8 @@ TEST_F(InstallRecordsTest, EveryRunAddsASetupKeyRecordedInTheLog) {
 }
 
 TEST_F(InstallRecordsTest, TheUninstallEntryNamesTheQuotedUninstaller) {
-  for (const std::u16string dir : {u"D:\\My Tools\\Vexilon 2008", u"D:\\My Tools\\Vexilon 2008\\"}) {
+  for (const std::u16string dir :
+       {u"D:\\My Tools\\Vexilon 2008", u"D:\\My Tools\\Vexilon 2008\\"}) {
     TInstaller installer;
     installer.InstallDirectory = dir;
     installer.ProductKey = Key;

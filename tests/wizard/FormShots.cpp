@@ -10,13 +10,13 @@
 #include "localization/LaResource.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
+#include "ui/win/WinPeer.h"
 #include "win/WinCom.h"
 #include "win/WinScreenshot.h"
 #include "wizard/BrowseDirectoryDialog.h"
 #include "wizard/ExitSetupDialog.h"
 #include "wizard/PasswordDialog.h"
 #include "wizard/SetupForms.h"
-#include "ui/win/WinPeer.h"
 
 namespace vx {
 

@@ -56,8 +56,8 @@ class TPayload {
   explicit TPayload(const char16_t* Name) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const fs::path path = fs::path(self).parent_path().parent_path() / "engine" /
-                          (std::u16string(Name) + u".dll");
+    const fs::path path =
+        fs::path(self).parent_path().parent_path() / "engine" / (std::u16string(Name) + u".dll");
     Module_ = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!Module_) throw Exception(u"Cannot load the payload " + path.u16string());
     SetPayloadModule(Module_);

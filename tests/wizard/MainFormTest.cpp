@@ -3,6 +3,8 @@
 // installer, the texts that follow the mode and the language, the run with its abort and
 // failure, and the finish actions.
 #include <windows.h>
+// After <windows.h>, whose types it uses.
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,7 @@ class MainFlowTest : public test::MainFormTest {
     MainFormTest::SetUp();
     // Before Vista: no personal folder, so everything goes below the scratch directory.
     Vista = false;
+    Target = PathOf("App");
     Clear();
   }
   void TearDown() override {
@@ -96,7 +99,7 @@ class MainFlowTest : public test::MainFormTest {
     return seen;
   }
 
-  std::u16string Target = PathOf("App");
+  std::u16string Target;
 };
 
 TEST_F(MainFlowTest, NormalSetupWithoutAnExistingInstallation) {
@@ -150,9 +153,13 @@ TEST_F(MainFlowTest, ExistingInstallationRoutes) {
     form.Control<TRadioGroup>(u"ExistingGroup")->SetItemIndex(c.Action);
     form.Next();
     ASSERT_EQ(form.Page(), pgLicense);
-    // Upgrade and modify take the existing directory; a fresh installation one beside it.
+    // Upgrade and modify take the existing directory; a fresh installation a free name of
+    // the one entered (the default).
     const std::u16string entered = form.Control<TEdit>(u"InstallDirectoryEdit")->Text();
-    EXPECT_EQ(entered, c.Action == 2 ? PathOf("Old") + u" (2)" : PathOf("Old"));
+    EXPECT_EQ(entered, c.Action == 2 ? TInstaller::UniqueDirectoryName(
+                                           IncludeBackslash(GetSpecialFolder(CSIDL_PROGRAM_FILES)) +
+                                           u"Vexilon 2008")
+                                     : PathOf("Old"));
     EXPECT_EQ(form->Installer()->ProductKey, c.Action == 2 ? u"Vexilon 2008 (2)" : u"Vexilon 2008");
     if (c.Action != 2) Target = PathOf("Old");
     EXPECT_EQ(Walk(form), c.Route);
@@ -186,10 +193,12 @@ TEST_F(MainFlowTest, EscapeDuringTheRunClosesWithoutFinishing) {
 }
 
 TEST_F(MainFlowTest, FailedRunIsReportedAndCloses) {
-  Put("App", "a file where the installation directory should be");
+  // A file where a sample pack's folder must go: the extraction cannot go on.
+  fs::create_directories(Dir / "App");
+  Put("App/Net", "in the way");
   test::TMainFormProbe& form = MakeForm();
   const Pages seen = Walk(form);
-  EXPECT_EQ(seen.back(), pgFolder);
+  EXPECT_EQ(seen.back(), pgInstall);
   ASSERT_EQ(form.Messages.size(), 1u);
   EXPECT_EQ(form.Messages[0].Kind, mtError);
   EXPECT_EQ(form.Messages[0].Text.rfind(u"Vexilon setup failed: ", 0), 0u)
@@ -237,6 +246,17 @@ class PackageFlowTest : public MainFlowTest {
 };
 
 TEST_F(PackageFlowTest, PackageSetupSkipsTheCheckAndTheSamples) {
+  // The package's second project is encrypted: its password is asked for once.
+  int asked = 0;
+  const TLaPasswordRequest saved = SetDefaultPasswordRequest([&asked](std::u16string& Password) {
+    ++asked;
+    Password = u"secret";
+    return true;
+  });
+  struct TRestore {
+    TLaPasswordRequest Request;
+    ~TRestore() { SetDefaultPasswordRequest(std::move(Request)); }
+  } restore{saved};
   test::TMainFormProbe& form = MakeForm();
   EXPECT_EQ(form->Text(), u"2008 Translator Package Setup - Language");
   EXPECT_FALSE(form.Control<TCheckBox>(u"ApplicationCheck")->Visible());
@@ -246,6 +266,8 @@ TEST_F(PackageFlowTest, PackageSetupSkipsTheCheckAndTheSamples) {
       << ToUtf8(welcome);
   // No dictionaries and only English: from the licence straight to the destination.
   EXPECT_EQ(Walk(form), (Pages{pgStart, pgLicense, pgDestination, pgFolder, pgFinish}));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(form->Installer()->PackageFile, PathOf("App\\Demo Package\\Second.vxp"));
   form.Next();
   EXPECT_TRUE(form.Started.empty());  // the package brings no program
   EXPECT_TRUE(form.Opened.empty());

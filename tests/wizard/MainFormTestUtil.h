@@ -99,11 +99,16 @@ class MainFormTest : public TempDirTest {
   static void SetUpTestSuite() { InitializeSetupForms(); }
   void SetUp() override {
     TempDirTest::SetUp();
+    // An error box would wait for a click no one can give under the null driver.
+    Application().OnException = [](const std::exception& E) {
+      ADD_FAILURE() << "error box: " << E.what();
+    };
     Put("setup.exe", "stand-in");
     SetResourceModuleFileName(PathOf("setup.exe"));
   }
   void TearDown() override {
     Form.reset();
+    Application().OnException = nullptr;
     SetNewLanguage(u"", lfNoThreadLocale | lfNoFormatSettings, u"");
     ReleaseLanguageFiles();
     SetResourceModuleFileName(u"");

@@ -119,7 +119,8 @@ TEST_F(SetupForms, EveryFormIsMadeFromItsStreamWithItsAuthoredSize) {
 }
 
 TEST_F(SetupForms, CompanyNameIsFinnishOnlyForFinnish) {
-  for (const char16_t* code : {u"fi", u"FI", u"Fin", u"FIN"}) EXPECT_EQ(CompanyName(code), u"Vexilon Oy");
+  for (const char16_t* code : {u"fi", u"FI", u"Fin", u"FIN"})
+    EXPECT_EQ(CompanyName(code), u"Vexilon Oy");
   for (const char16_t* code : {u"", u"EN", u"DEU", u"FRA", u"ARA", u"FIT"})
     EXPECT_EQ(CompanyName(code), u"Vexilon Ltd.");
   auto wizard = CreateForm<TTestSetupWizard>();
@@ -244,7 +245,8 @@ TEST_F(SetupForms, PasswordDialogHandsBackWhatWasTypedOrNothing) {
     EXPECT_EQ(dialog->PasswordEdit()->PasswordChar(), u'*');
     dialog->OnShow = [&](TObject*) {
       Later([&] {
-        SetWindowTextW(WindowOf(*dialog->PasswordEdit()), reinterpret_cast<const wchar_t*>(c.Typed.c_str()));
+        SetWindowTextW(WindowOf(*dialog->PasswordEdit()),
+                       reinterpret_cast<const wchar_t*>(c.Typed.c_str()));
         c.Act(*dialog);
       });
     };
@@ -381,13 +383,16 @@ TEST_F(SetupForms, LanguageSwitchRetranslatesEveryOpenFormAndArabicMirrors) {
   // Arabic: mirrored, reading right to left.
   const TButton& cancel = *wizard->CancelButton();
   EXPECT_EQ(cancel.Left(), 529 - 440 - 81);
-  EXPECT_TRUE(GetWindowLongPtrW(WindowOf(*wizard->CompanyNameLabel()), GWL_EXSTYLE) & WS_EX_RTLREADING);
+  EXPECT_TRUE(GetWindowLongPtrW(WindowOf(*wizard->CompanyNameLabel()), GWL_EXSTYLE) &
+              WS_EX_RTLREADING);
   ASSERT_TRUE(SetNewLanguage(u"", lfMirrorLayouts, u""));
   EXPECT_EQ((std::vector{Texts(*wizard), Texts(*exit), Texts(*password)}), english);
   const auto back = std::vector{Bounds(*wizard), Bounds(*exit), Bounds(*password)};
   for (size_t f = 0; f < back.size(); ++f)
-    for (const auto& [name, r] : layout[f]) EXPECT_TRUE(back[f].at(name) == r) << std::string(name.begin(), name.end());
-  EXPECT_FALSE(GetWindowLongPtrW(WindowOf(*wizard->CompanyNameLabel()), GWL_EXSTYLE) & WS_EX_RTLREADING);
+    for (const auto& [name, r] : layout[f])
+      EXPECT_TRUE(back[f].at(name) == r) << std::string(name.begin(), name.end());
+  EXPECT_FALSE(GetWindowLongPtrW(WindowOf(*wizard->CompanyNameLabel()), GWL_EXSTYLE) &
+               WS_EX_RTLREADING);
 }
 
 TEST_F(SetupForms, BrokenSatelliteFormLeavesTheFormsAndReportsFailure) {
