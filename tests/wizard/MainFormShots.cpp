@@ -16,6 +16,9 @@
 #include "engine/LaInstaller.h"
 #include "engine/LaSystemIntegration.h"
 #include "localization/LaResource.h"
+#include "res/LaStrings.h"
+#include "rtl/Format.h"
+#include "rtl/ResString.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/PageControl.h"
@@ -112,6 +115,7 @@ void ShootPages(const std::u16string& Mode, const std::u16string& Language, bool
     form->UpdateControls();
     switch (page) {
       case pgSamples:
+        form->Control<TCheckListBox>(u"SamplesCheckList")->SetItemIndex(0);
         form->LayoutSamplesPage();
         form->UpdateSamples();
         break;
@@ -122,7 +126,8 @@ void ShootPages(const std::u16string& Mode, const std::u16string& Language, bool
         form->UpdateLanguageButtons();
         break;
       case pgInstall:
-        form->Control<TLabel>(u"ProgressBarLabel")->SetText(u"Installing .NET files...");
+        form->Control<TLabel>(u"ProgressBarLabel")
+            ->SetText(Format(LoadResString(res::SInstallingFiles), {u".NET"}));
         form->Control<TProgressBar>(u"ProgressBar")->SetPosition(40);
         break;
       default:
