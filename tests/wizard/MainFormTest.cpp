@@ -11,15 +11,19 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "MainFormTestUtil.h"
 #include "engine/LaSystemIntegration.h"
 #include "localization/LaUtils.h"
+#include "res/LaStrings.h"
+#include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
+#include "ui/PageControl.h"
 #include "win/WinRegistry.h"
 
 namespace vx {
@@ -271,6 +275,57 @@ TEST_F(PackageFlowTest, PackageSetupSkipsTheCheckAndTheSamples) {
   form.Next();
   EXPECT_TRUE(form.Started.empty());  // the package brings no program
   EXPECT_TRUE(form.Opened.empty());
+}
+
+// The access key of a caption ("&Next" → 'N'), upper-cased; 0 for none.
+char16_t AccessKey(const std::u16string& Caption) {
+  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != u'&') continue;
+    if (Caption[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return AnsiUpperCase(Caption.substr(i + 1, 1))[0];
+  }
+  return 0;
+}
+
+TEST_F(MainFlowTest, EveryPageHasDistinctAccessKeysInEveryLanguage) {
+  ExtractSatellites();
+  test::TMainFormProbe& form = MakeForm();
+  for (const char16_t* code : {u"", u"DEU", u"FIN", u"FRA", u"ARA"}) {
+    SCOPED_TRACE(ToUtf8(code));
+    ASSERT_TRUE(SetNewLanguage(code, lfMirrorLayouts, u""));
+    TPageControl& pages = *form->PageControl();
+    for (int p = 0; p < pages.PageCount(); ++p) {
+      TTabSheet* page = pages.Pages(p);
+      // The wizard's buttons are reachable from every page; the licence page's read Yes/No.
+      std::vector<std::u16string> captions{form->BackButton()->Text(), form->NextButton()->Text(),
+                                           form->CancelButton()->Text()};
+      if (p == pgLicense)
+        captions = {form->BackButton()->Text(), LoadResString(res::SLicenseYes),
+                    LoadResString(res::SLicenseNo)};
+      for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(form->Components(i));
+        const TControl* up = control;
+        while (up && up != page) up = up->Parent();
+        if (!control || !up) continue;
+        captions.push_back(control->Text());
+        if (auto* group = dynamic_cast<TRadioGroup*>(control))
+          for (int k = 0; k < group->Items()->Count(); ++k)
+            captions.push_back(group->Items()->Strings(k));
+      }
+      std::map<char16_t, std::u16string> seen;
+      for (const std::u16string& caption : captions) {
+        const char16_t key = AccessKey(caption);
+        if (!key) continue;
+        EXPECT_TRUE(seen.emplace(key, caption).second)
+            << ToUtf8(page->Name()) << ": \"" << ToUtf8(caption) << "\" and \"" << ToUtf8(seen[key])
+            << "\"";
+      }
+    }
+  }
+  ASSERT_TRUE(SetNewLanguage(u"", lfMirrorLayouts, u""));
 }
 
 // ---------------------------------------------------------------------------------------
