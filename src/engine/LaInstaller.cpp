@@ -234,6 +234,7 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   CurrentArchive = ResourceName;
   CheckedRoot_.clear();
   PasswordCancelled_ = false;
+  ArchivePercent_ = 0;
 
   std::unique_ptr<TStream> stream = OpenArchive(ResourceName);
   TLaZipReader reader;
@@ -359,10 +360,17 @@ void TLaInstaller::EntryEnd(const TLaZipReader& Outer, int64_t Index, const std:
   nested.OnEndUnZip = [this, &nested, &Root](int64_t Index, const std::u16string& Name) {
     EntryEnd(nested, Index, Name, Root, false);
   };
+  // The outer archive stands still while this one is expanded: its percentage is reported
+  // again as this one moves, and the window stays alive.
+  nested.OnTotalPercentDone = [this](int) { TotalPercent(ArchivePercent_); };
+  nested.OnProcessMessages = [this] {
+    if (ProcessMessages(true)) Aborted = true;
+  };
   nested.UnZip();
 }
 
 void TLaInstaller::TotalPercent(int Percent) {
+  ArchivePercent_ = Percent;
   if (OnProgress) {
     // The run sets ProgressTotal to its units plus one; an installer used without a run
     // must not divide by zero.

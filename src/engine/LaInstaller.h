@@ -187,6 +187,8 @@ class TLaInstaller : public TObject {
   std::u16string CheckedRoot_;
   // The user cancelled the password request of the archive being extracted.
   bool PasswordCancelled_ = false;
+  // The last percentage of the archive being extracted.
+  int ArchivePercent_ = 0;
 };
 
 // True when FileName ends in ".zip" (any case).

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <chrono>
+
 #include "res/LaStrings.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
@@ -15,13 +17,17 @@
 namespace vx {
 
 // The archive's percentage: every entry weighs its stored size plus one, so that empty
-// entries move it too.
+// entries move it too. A percentage is reported when it grows, and the last one again once
+// Interval has passed without a report, so that a run of small files, each far below one
+// percent, still reports steadily.
 class TLaZipReader::TProgress {
  public:
-  TProgress(const std::vector<TLaZipEntry>& entries, std::function<void(int)> handler)
-      : Handler_(std::move(handler)) {
+  TProgress(const std::vector<TLaZipEntry>& entries, std::function<void(int)> handler,
+            std::chrono::milliseconds interval = {})
+      : Handler_(std::move(handler)), Interval_(interval) {
     for (const TLaZipEntry& e : entries) Total_ += e.CompressedSize + 1;
     if (Handler_) Handler_(0);
+    LastTime_ = Clock::now();
   }
   void Within(uint64_t consumed) { Report(Base_ + consumed); }
   void EntryDone(const TLaZipEntry& e) {
@@ -34,18 +40,26 @@ class TLaZipReader::TProgress {
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   void Report(uint64_t done) {
     if (!Handler_ || Total_ == 0) return;
     // done never exceeds Total_, and Total_ is far below 2^57 for any real stream.
     const int percent =
         static_cast<int>(static_cast<double>(done) * 100.0 / static_cast<double>(Total_));
+    const Clock::time_point now = Clock::now();
     if (percent > Last_ && percent <= 100) {
       Last_ = percent;
-      Handler_(percent);
+    } else if (Interval_.count() <= 0 || now - LastTime_ < Interval_) {
+      return;
     }
+    LastTime_ = now;
+    Handler_(Last_);
   }
 
   std::function<void(int)> Handler_;
+  std::chrono::milliseconds Interval_;
+  Clock::time_point LastTime_;
   uint64_t Total_ = 0;
   uint64_t Base_ = 0;
   int Last_ = 0;
@@ -210,7 +224,7 @@ TLaZipReader::TOutcome TLaZipReader::ExtractEntry(int64_t Index, TProgress& Prog
 
 int64_t TLaZipReader::UnZip() {
   RequireOpen();
-  TProgress progress(Directory_.Entries, OnTotalPercentDone);
+  TProgress progress(Directory_.Entries, OnTotalPercentDone, ProgressInterval);
   int64_t written = 0;
   bool aborted = false;
   for (int64_t i = 0; i < Count(); ++i) {

@@ -22,6 +22,7 @@
 // before anything of that entry is written.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,9 @@ class TLaZipReader {
   // a handler that records what the extraction creates records exactly that.
   std::function<void(int64_t Index, const std::u16string& FName)> OnCreateFile;
   std::function<void(int Percent)> OnTotalPercentDone;
+  // While UnZip writes entries, the percentage is reported again when this long has passed
+  // without a report (many small entries move it slowly); zero: only when it grows.
+  std::chrono::milliseconds ProgressInterval{100};
   std::function<void(int64_t Index, std::string& NewPassword)> OnBadPassword;
   std::function<void()> OnProcessMessages;
   // A directory entry (with RecreateDirs): when assigned, the handler makes the directory

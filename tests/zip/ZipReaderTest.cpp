@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "ZipTestUtil.h"
 #include "rtl/Streams.h"
@@ -147,6 +149,33 @@ TEST(ZipReaderTest, ExtractsBelowDestDirWithEventsTimesAndDirectories) {
                                                      "dir/sub/data.bin", "empty", "hello.txt"}));
   EXPECT_EQ(ReadFileBytes(root / "dir" / "sub" / "data.bin"), DataBin());
   EXPECT_EQ(zipfs::GetFileInfo((root / "hello.txt").u16string()).ModTime, kFixtureTime);
+}
+
+TEST(ZipReaderTest, SlowEntriesRepeatThePercentageAfterTheInterval) {
+  // Each entry takes longer than the interval: the percentage comes again even where the
+  // entries before did not move it; without an interval it only ever grows.
+  struct TCase {
+    std::chrono::milliseconds Interval;
+    bool Repeats;
+  };
+  for (const TCase& c : {TCase{std::chrono::milliseconds(1), true}, TCase{{}, false}}) {
+    TScratchDir dir;
+    TLaZipReader r;
+    r.OpenFile(FixturePath("infozip.zip"));
+    r.DestDir = dir.U16();
+    r.ProgressInterval = c.Interval;
+    r.OnStartUnZip = [](int64_t, std::u16string&, bool&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    };
+    std::vector<int> percents;
+    r.OnTotalPercentDone = [&](int p) { percents.push_back(p); };
+    r.UnZip();
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    const bool repeats = std::adjacent_find(percents.begin(), percents.end()) != percents.end();
+    EXPECT_EQ(repeats, c.Repeats) << percents.size();
+  }
 }
 
 TEST(ZipReaderTest, SkipAndChangedNameFromTheStartEvent) {
