@@ -85,7 +85,8 @@ void TInstaller::Execute() {
   status();
 
   CreateStartMenuLinks();
-  if (CreateDesktopIcon) {
+  // Without a desktop folder there is nowhere for the link (never the current directory).
+  if (CreateDesktopIcon && !SpecialFolder(sfDesktop).empty()) {
     ShortcutDirectory = SpecialFolder(sfDesktop);
     // A fresh installation beside another one gets a desktop link of its own.
     CreateShortcut(InstallDirectory, u"Vexilon.exe", InstallAction == 2, u"Vexilon.lnk");
@@ -108,6 +109,8 @@ void TInstaller::Execute() {
 
 void TInstaller::CreateStartMenuLinks() {
   const std::u16string programs = SpecialFolder(sfPrograms);
+  // Without a start menu there is nowhere for the links (never the current directory).
+  if (programs.empty()) return;
   ShortcutDirectory = IncludeBackslash(programs) + ProgramFolder;
   // The folder may be nested ("Tools\Vexilon"): every level the start menu lacks is made and
   // recorded, or no shortcut would have a place to go.

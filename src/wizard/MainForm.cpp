@@ -525,6 +525,10 @@ void TMainForm::SetInstallerProgress(int Percent, bool& Abort) {
   if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
       Abort = true;
+    } else if (msg.message == WM_QUIT) {
+      // The program is ending: stop, and leave the quit for the loop that owns it.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      Abort = true;
     } else {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
