@@ -623,11 +623,7 @@ bool TMainForm::ConfirmExit() {
 
 bool TMainForm::BrowseDirectory(std::u16string& Directory) {
   if (OnBrowseDirectory) return OnBrowseDirectory(Directory);
-  auto dialog = CreateForm<TBrowseDirectoryDialog>();
-  dialog->SetSelectedDirectory(Directory);
-  if (dialog->ShowModal() != mrOk) return false;
-  Directory = dialog->SelectedDirectory();
-  return true;
+  return BrowseForDirectory(Directory);
 }
 
 }  // namespace vx
