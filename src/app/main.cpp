@@ -8,6 +8,7 @@
 #include "ui/Application.h"
 #include "ui/LaTranslator.h"
 #include "win/WinCom.h"
+#include "win/WinSafeLoad.h"
 #include "wizard/MainForm.h"
 #include "wizard/SetupForms.h"
 
@@ -42,6 +43,8 @@ int Run() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Before anything loads a DLL: the setup may run elevated from a download folder.
+  vx::RestrictDllSearch();
   try {
     return Run();
   } catch (const std::exception& e) {

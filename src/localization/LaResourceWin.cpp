@@ -18,6 +18,7 @@
 #include "win/WinRegistry.h"
 #include "win/WinResStrings.h"
 #include "win/WinResources.h"
+#include "win/WinSafeLoad.h"
 #include "win/WinString.h"
 
 namespace vx {
@@ -350,12 +351,7 @@ std::u16string GetExeFileName() {
 
 std::u16string GetSpecialFolder(int Csidl) {
   using TGetFolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
-  wchar_t system[MAX_PATH + 1] = {};
-  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return {};
-  // From the system directory only, never from beside the setup.
-  const std::u16string library = FromWide(system) + u"\\shfolder.dll";
-  TModuleHandle module(LoadLibraryExW(AsWide(library), nullptr, 0));
+  TModuleHandle module(LoadSystemLibrary(L"shfolder.dll"));
   if (!module) return {};
   FARPROC proc = GetProcAddress(module.Get(), "SHGetFolderPathW");
   if (!proc) return {};

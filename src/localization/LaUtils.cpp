@@ -166,6 +166,11 @@ std::u16string ExcludeBackslash(std::u16string_view Path) {
   return std::u16string(Path);
 }
 
+std::u16string ExtractFileName(std::u16string_view Path) {
+  const size_t p = Path.find_last_of(u"\\/:");
+  return std::u16string(p == std::u16string_view::npos ? Path : Path.substr(p + 1));
+}
+
 bool IsRelativePath(std::u16string_view Path) {
   if (Path.empty() || Path[0] == kBackslash) return false;
   if (Path.size() == 1) return true;

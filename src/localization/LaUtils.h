@@ -95,6 +95,8 @@ bool IsVistaOrLater();
 
 std::u16string IncludeBackslash(std::u16string_view Path);
 std::u16string ExcludeBackslash(std::u16string_view Path);
+// The part after the last "\\", "/" or ":" (the whole path when it has none).
+std::u16string ExtractFileName(std::u16string_view Path);
 bool IsRelativePath(std::u16string_view Path);
 // Path relative to Base (".\name", "..\dir\name"); the path itself when Base is empty or
 // when no relative form exists (another drive or server); empty when both are the same.

@@ -130,9 +130,23 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::SetVisible(bool Value) {
+  if (!Value && Showing_) {
+    // Closed from its own OnShow (a start-up check): the form never appears.
+    HiddenWhileShowing_ = true;
+    return;
+  }
   if (Value == Visible()) return;
   if (Value) {
-    DoShow();
+    Showing_ = true;
+    HiddenWhileShowing_ = false;
+    try {
+      DoShow();
+    } catch (...) {
+      Showing_ = false;
+      throw;
+    }
+    Showing_ = false;
+    if (HiddenWhileShowing_) return;
   } else if (OnHide && !Destroying()) {
     OnHide(this);
   }

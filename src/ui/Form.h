@@ -112,6 +112,8 @@ class TCustomForm : public TWinControl {
   TWinControl* ActiveControl_ = nullptr;
   int ModalResult_ = mrNone;
   bool Modal_ = false;
+  bool Showing_ = false;             // OnShow runs
+  bool HiddenWhileShowing_ = false;  // and closed or hid the form
 };
 
 // Marks a form modal while its loop runs (the peer's modal loop holds one).

@@ -95,16 +95,24 @@ uint32_t RunChildProcess(const TChildProcessOptions& Options, std::string* Outpu
   return code;
 }
 
-bool RunningProcessNames(std::vector<std::u16string>& Names) {
-  Names.clear();
+bool RunningProcesses(std::vector<TProcessEntry>& Processes) {
+  Processes.clear();
   THandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) return false;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
        more = Process32NextW(snapshot.Get(), &entry))
-    Names.push_back(FromWide(entry.szExeFile));
+    Processes.push_back({entry.th32ProcessID, FromWide(entry.szExeFile)});
   return true;
+}
+
+bool RunningProcessNames(std::vector<std::u16string>& Names) {
+  std::vector<TProcessEntry> processes;
+  const bool ok = RunningProcesses(processes);
+  Names.clear();
+  for (TProcessEntry& p : processes) Names.push_back(std::move(p.ExeFile));
+  return ok;
 }
 
 }  // namespace vx

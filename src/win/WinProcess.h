@@ -23,8 +23,18 @@ struct TChildProcessOptions {
 // both pipes in the order they were read. No handle outlives the call.
 uint32_t RunChildProcess(const TChildProcessOptions& Options, std::string* Output);
 
-// The executable names of the running processes from a tool-help snapshot, in snapshot
-// order; false when no snapshot could be taken.
+// One running process of a tool-help snapshot.
+struct TProcessEntry {
+  uint32_t Id = 0;
+  std::u16string ExeFile;  // as the snapshot gives it: usually the name without directory
+};
+
+// The running processes from a tool-help snapshot, in snapshot order; false when no
+// snapshot could be taken.
+bool RunningProcesses(std::vector<TProcessEntry>& Processes);
+
+// The executable names of the running processes, in snapshot order; false when no
+// snapshot could be taken.
 bool RunningProcessNames(std::vector<std::u16string>& Names);
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 
 #include "ui/win/EditWindow.h"
 #include "ui/win/Windows.h"
+#include "win/WinSafeLoad.h"
 #include "wizard/LaControls.h"
 #include "wizard/SetupForms.h"
 
@@ -23,16 +24,8 @@ using TShAutoComplete = HRESULT(WINAPI*)(HWND, DWORD);
 
 TShAutoComplete ShAutoComplete() {
   static const TShAutoComplete function = [] {
-    // shlwapi is a known system library: this never loads a copy beside the setup.
-    HMODULE shlwapi = GetModuleHandleW(L"shlwapi.dll");
-    if (!shlwapi) {
-      wchar_t system[MAX_PATH];
-      const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-      if (n == 0 || n >= MAX_PATH - 20) return TShAutoComplete{};
-      std::wstring path(system, n);
-      path += L"\\shlwapi.dll";
-      shlwapi = LoadLibraryW(path.c_str());  // kept for the life of the process
-    }
+    // Kept for the life of the process.
+    HMODULE shlwapi = LoadSystemLibrary(L"shlwapi.dll");
     FARPROC proc = shlwapi ? GetProcAddress(shlwapi, "SHAutoComplete") : nullptr;
     TShAutoComplete result{};
     std::memcpy(&result, &proc, sizeof(proc));

@@ -24,6 +24,7 @@
 #include "win/WinResources.h"
 #include "win/WinString.h"
 #include "wizard/BrowseDirectoryDialog.h"
+#include "wizard/RunningPrograms.h"
 
 namespace vx {
 
@@ -128,7 +129,14 @@ std::function<bool()>& TMainForm::SystemVistaOrLater() {
   return hook;
 }
 
-TMainForm::TMainForm() : VistaOrLater(SystemVistaOrLater()) {}
+std::function<bool(std::vector<TProcessEntry>&)>& TMainForm::SystemRunningProcesses() {
+  static std::function<bool(std::vector<TProcessEntry>&)> hook =
+      [](std::vector<TProcessEntry>& Processes) { return vx::RunningProcesses(Processes); };
+  return hook;
+}
+
+TMainForm::TMainForm()
+    : VistaOrLater(SystemVistaOrLater()), RunningProcesses(SystemRunningProcesses()) {}
 
 TMainForm::~TMainForm() {
   // FormDestroy is ours: it must run while the installer and the rest still exist.
@@ -194,6 +202,19 @@ void TMainForm::FormCreate(TObject* Sender) {
 
 void TMainForm::FormShow(TObject* Sender) {
   TSetupWizard::FormShow(Sender);
+  if (IsCurrentLanguageRightToLeft()) Application().SetBiDiMode(bdRightToLeft);
+  std::vector<TProcessEntry> processes;
+  if (!RunningProcesses || !RunningProcesses(processes)) return;
+  const TRunningConflict conflict =
+      FindRunningConflict(processes, GetCurrentProcessId(), GetExeFileName());
+  if (conflict == TRunningConflict::None) return;
+  ShowMessage(LoadResString(conflict == TRunningConflict::Application
+                                ? res::SApplicationRunning
+                                : res::SAnotherSetupRunning),
+              mtInformation, {mbOK});
+  // No modal result: the form closes without asking to confirm.
+  SetModalResult(mrNone);
+  Close();
 }
 
 void TMainForm::FormDestroy(TObject*) {

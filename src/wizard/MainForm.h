@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/Installer.h"
+#include "win/WinProcess.h"
 #include "localization/LaUtils.h"
 #include "ui/CheckBox.h"
 #include "ui/CheckListBox.h"
@@ -64,6 +65,7 @@ class TMainForm : public TSetupWizard {
 
   // --- The flow -------------------------------------------------------------------------
   void FormCreate(TObject* Sender) override;
+  // Also the start-up check: the tool or another copy of the setup running closes the form.
   void FormShow(TObject* Sender) override;
   void FormDestroy(TObject* Sender);
   // Rebuilds everything that depends on the setup language (and a fresh installer).
@@ -190,6 +192,10 @@ class TMainForm : public TSetupWizard {
   // take the process-wide answer, which tests may replace before they make one.
   std::function<bool()> VistaOrLater;
   static std::function<bool()>& SystemVistaOrLater();
+  // The running processes the start-up check walks, likewise replaceable for every new
+  // form; false when they cannot be listed (the check is then skipped).
+  std::function<bool(std::vector<TProcessEntry>& Processes)> RunningProcesses;
+  static std::function<bool(std::vector<TProcessEntry>& Processes)>& SystemRunningProcesses();
 
   // The controls the form description makes (the form owns them).
   template <class T>

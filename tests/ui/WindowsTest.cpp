@@ -119,6 +119,22 @@ TEST(WindowsTest, RefusedCloseKeepsTheModalLoopGoing) {
   EXPECT_EQ(asked, 2);
 }
 
+TEST(WindowsTest, FormClosedFromItsOwnShowNeverAppears) {
+  TDialog d;
+  int hidden = 0;
+  d.Form.OnShow = [&](TObject*) { d.Form.Close(); };
+  d.Form.OnHide = [&](TObject*) { ++hidden; };
+  d.Form.Show();
+  EXPECT_FALSE(d.Form.Visible());
+  EXPECT_FALSE(IsWindowVisible(WindowOf(d.Form)));
+  EXPECT_EQ(hidden, 0);
+  // Shown again, with nothing against it, it appears.
+  d.Form.OnShow = nullptr;
+  d.Form.Show();
+  EXPECT_TRUE(d.Form.Visible());
+  EXPECT_TRUE(IsWindowVisible(WindowOf(d.Form)));
+}
+
 TEST(WindowsTest, TypingReachesTheModelAndTheModelReachesTheWindow) {
   TDialog d;
   int changes = 0;

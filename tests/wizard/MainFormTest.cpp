@@ -211,6 +211,37 @@ TEST_F(MainFlowTest, FailedRunIsReportedAndCloses) {
   EXPECT_EQ(form.ExitAsked, 0);
 }
 
+// The start-up check when the form is shown: a conflict shows its box and closes the form
+// without asking to confirm; otherwise the first page waits.
+TEST_F(MainFlowTest, StartUpCheckClosesTheFormOnAConflict) {
+  const uint32_t self = GetCurrentProcessId();
+  struct Case {
+    std::vector<TProcessEntry> Running;
+    std::u16string Message;  // empty: none
+  };
+  const Case cases[] = {
+      {{{self, u"main_form_tests.exe"}, {4, u"explorer.exe"}}, u""},
+      {{{4, u"C:\\Tools\\Vexilon.exe"}}, LoadResString(res::SApplicationRunning)},
+      {{{8, u"VX11.exe"}}, LoadResString(res::SAnotherSetupRunning)},
+  };
+  for (const Case& c : cases) {
+    Running = c.Running;
+    test::TMainFormProbe& form = MakeForm();
+    if (c.Message.empty()) {
+      EXPECT_TRUE(form.Messages.empty());
+      EXPECT_TRUE(form->Visible());
+      EXPECT_EQ(form.Page(), 0);
+    } else {
+      ASSERT_EQ(form.Messages.size(), 1u);
+      EXPECT_EQ(form.Messages[0].Text, c.Message);
+      EXPECT_EQ(form.Messages[0].Kind, mtInformation);
+      EXPECT_FALSE(form->Visible());
+      EXPECT_EQ(form.ExitAsked, 0);
+    }
+    Form.reset();
+  }
+}
+
 TEST_F(MainFlowTest, FinishOpensTheReadmeAndStartsTheTool) {
   test::TMainFormProbe& form = MakeForm();
   Walk(form);

@@ -66,6 +66,11 @@ class TMainFormProbe {
       ++ExitAsked;
       return ExitAnswer;
     };
+    // The start-up check sees only what the test lists, never the machine's processes.
+    f.RunningProcesses = [this](std::vector<TProcessEntry>& List) {
+      List = Processes;
+      return true;
+    };
   }
 
   TMainForm& Form() const { return *Form_; }
@@ -84,6 +89,7 @@ class TMainFormProbe {
   std::deque<std::u16string> BrowseAnswers;
   int ExitAsked = 0;
   bool ExitAnswer = false;
+  std::vector<TProcessEntry> Processes;  // what the start-up check finds running
 
  private:
   std::unique_ptr<TMainForm> Form_;
@@ -129,6 +135,7 @@ class MainFormTest : public TempDirTest {
   void ExtractSatellites() { ExtractLanguageFiles(xfDeleteAtExit, u"LANGUAGEDLL"); }
   TMainFormProbe& MakeForm() {
     Form = std::make_unique<TMainFormProbe>(Vista);
+    Form->Processes = Running;
     Form->Form().Show();
     return *Form;
   }
@@ -138,6 +145,7 @@ class MainFormTest : public TempDirTest {
   TComInit Com_;
   Payload Payload_;
   bool Vista = true;
+  std::vector<TProcessEntry> Running;  // the processes the form finds when it is shown
   std::unique_ptr<TMainFormProbe> Form;
 };
 
