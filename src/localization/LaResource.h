@@ -73,6 +73,10 @@ enum : uint8_t {
 enum : uint8_t {
   xfSkipUnchanged = 1,  // keep a satellite already on disk with the carried bytes
   xfDeleteAtExit = 2,   // record every written file for ReleaseLanguageFiles
+  // Beside the executable only where no one but the system and the administrators can
+  // write; otherwise into a new private temporary folder, which ReleaseLanguageFiles
+  // removes and where the satellites are looked for from then on.
+  xfPrivateFolder = 4,
 };
 
 // One entry of the language list: the code ("EN" for the built-in language) and the name
@@ -131,6 +135,10 @@ bool SetFileTimeStamp(std::u16string_view FileName, TDateTime Value);
 std::u16string GetResourceModuleFileName();
 void SetResourceModuleFileName(std::u16string FileName);
 
+// The base name the satellites are looked for by: the private folder's copy of it once
+// ExtractLanguageFiles made that folder, otherwise the resource module's file name.
+std::u16string GetSatelliteBaseName();
+
 // The language codes the executable carries as "LANGUAGEDLL" resources.
 std::vector<std::u16string> GetCarriedLanguages();
 
@@ -165,7 +173,8 @@ uint8_t GetSwitchFlags();
 bool GetDirectionMemory();
 void SetDirectionMemory(bool RightToLeft);
 std::u16string GetLanguageDisplayName(std::u16string_view Code);
-// Unloads the satellite and deletes the files recorded by ExtractLanguageFiles.
+// Unloads the satellite and deletes the files recorded by ExtractLanguageFiles (and the
+// private folder it made).
 void ReleaseLanguageFiles();
 #endif
 

@@ -19,6 +19,7 @@
 #include "win/WinResStrings.h"
 #include "win/WinResources.h"
 #include "win/WinSafeLoad.h"
+#include "win/WinSecurity.h"
 #include "win/WinString.h"
 
 namespace vx {
@@ -48,6 +49,8 @@ struct TManager {
   uint8_t SwitchFlags = 0;
   bool DirectionMemory = false;
   std::vector<std::u16string> ExtractedFiles;
+  std::u16string PrivateFolder;  // made by ExtractLanguageFiles, removed at release
+  std::u16string PrivateBase;    // the satellites' base name there
 };
 
 TManager& Manager() {
@@ -420,6 +423,11 @@ bool SetFileTimeStamp(std::u16string_view FileName, TDateTime Value) {
 // ---------------------------------------------------------------------------------------
 // Satellites
 
+std::u16string GetSatelliteBaseName() {
+  const TManager& m = Manager();
+  return m.PrivateBase.empty() ? GetResourceModuleFileName() : m.PrivateBase;
+}
+
 std::u16string GetResourceModuleFileName() {
   const TManager& m = Manager();
   return m.FileName.empty() ? GetExeFileName() : m.FileName;
@@ -440,7 +448,21 @@ int ExtractLanguageFiles(uint8_t Flags, std::u16string_view ResourceType) {
   const std::u16string type = ResourceType.empty() ? u"VEXILON" : std::u16string(ResourceType);
   const std::u16string fileName = GetResourceModuleFileName();
   std::u16string base = fileName;
-  if (!IsDirectoryWritable(FileDirectory(fileName))) {
+  bool write = true;
+  if (Flags & xfPrivateFolder) {
+    const std::u16string dir = FileDirectory(fileName);
+    if (IsDirectoryWritableByOthers(dir) || !IsDirectoryWritable(dir)) {
+      // Where others can write (a download folder), they could swap a satellite between
+      // its writing and its use: a folder of our own instead, or none at all.
+      if (m.PrivateFolder.empty()) {
+        m.PrivateFolder = CreatePrivateTempDirectory();
+        if (!m.PrivateFolder.empty())
+          m.PrivateBase = m.PrivateFolder + u"\\" + ExtractFileName(fileName);
+      }
+      write = !m.PrivateFolder.empty();
+      base = m.PrivateBase;
+    }
+  } else if (!IsDirectoryWritable(FileDirectory(fileName))) {
     base = PersonalBaseName(fileName);
     try {
       ForceDirectoryPath(FileDirectory(base));
@@ -451,6 +473,7 @@ int ExtractLanguageFiles(uint8_t Flags, std::u16string_view ResourceType) {
   int count = 0;
   const TDateTime stamp = GetFileTimeStamp(fileName);
   for (const std::u16string& code : ModuleResourceNames(m.Instance, type)) {
+    if (!write) break;
     // Resource names become file extensions: only plain codes qualify.
     if (!IsSatelliteCode(code)) continue;
     const std::span<const uint8_t> bytes = ModuleResourceBytes(m.Instance, type, code);
@@ -478,7 +501,7 @@ int ExtractLanguageFiles(uint8_t Flags, std::u16string_view ResourceType) {
 
 int GetAvailableLanguages(std::vector<TAvailableLanguage>& List, std::u16string_view FileName) {
   List.clear();
-  std::u16string base = FileName.empty() ? GetResourceModuleFileName() : std::u16string(FileName);
+  std::u16string base = FileName.empty() ? GetSatelliteBaseName() : std::u16string(FileName);
   const std::vector<LCID> locales = SupportedLocales();
   const auto search = [&] {
     for (LCID lcid : locales) {
@@ -526,7 +549,7 @@ void* LoadLanguageFile(std::u16string_view Code) {
     return m.Instance;
   }
   if (!IsSatelliteCode(Code)) return nullptr;
-  const std::u16string fileName = GetResourceModuleFileName();
+  const std::u16string fileName = GetSatelliteBaseName();
   void* module = LoadLanguageModule(fileName, u"." + std::u16string(Code));
   if (!module && Code.size() == 3)
     module = LoadLanguageModule(fileName, u"." + std::u16string(Code.substr(0, 2)));
@@ -573,7 +596,7 @@ void DetectStartLanguage() {
   m.PreviousCode.clear();
   if (!m.CurrentCode.empty()) return;
   try {
-    const std::u16string fileName = GetResourceModuleFileName();
+    const std::u16string fileName = GetSatelliteBaseName();
     std::u16string code = FindLanguageFile(fileName, GetLanguageSetting(), false);
     if (code.empty())
       code = FindLanguageFile(fileName, LocaleToLanguageCode(GetThreadLocale()), true);
@@ -698,6 +721,12 @@ void ReleaseLanguageFiles() {
     UnloadSatellite();
     for (const std::u16string& file : m.ExtractedFiles) DeleteFileW(AsWide(file));
     m.ExtractedFiles.clear();
+  }
+  if (!m.PrivateFolder.empty()) {
+    UnloadSatellite();
+    RemoveDirectoryW(AsWide(m.PrivateFolder));  // only when nothing else is left there
+    m.PrivateFolder.clear();
+    m.PrivateBase.clear();
   }
   m.CurrentCode.clear();
   m.PreviousCode.clear();

@@ -233,7 +233,7 @@ void TMainForm::FillLanguageList(bool Sorted) {
   items.Clear();
   std::vector<std::u16string> codes{u"EN"};
   std::vector<TAvailableLanguage> available;
-  GetAvailableLanguages(available, GetResourceModuleFileName());
+  GetAvailableLanguages(available, u"");
   for (const TAvailableLanguage& language : available) codes.push_back(language.Code);
   for (const std::u16string& code : codes) {
     const std::u16string name = GetLanguageDisplayName(code);

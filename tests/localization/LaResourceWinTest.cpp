@@ -3,6 +3,8 @@
 // module, TRN: a truncated module).
 #include <windows.h>
 // After <windows.h>.
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <gmock/gmock.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "common/TempDirTest.h"
@@ -20,6 +23,7 @@
 #include "rtl/ResString.h"
 #include "win/WinRegistry.h"
 #include "win/WinResources.h"
+#include "win/WinSecurity.h"
 #include "win/WinString.h"
 
 namespace vx {
@@ -151,6 +155,58 @@ TEST_F(LaResourceWin, PersonalFolderWhenTheDirectoryIsNotWritable) {
   // Wine links the personal folder to the home folder: leave nothing there (the folder
   // stays when another test still uses it).
   RemoveDirectoryW(AsWide(personal + u"\\Vexilon"));
+}
+
+// The security descriptor of Path in text form, "" when it cannot be read.
+std::u16string SecurityText(const std::u16string& Path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(AsWide(Path), SE_FILE_OBJECT,
+                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    return {};
+  wchar_t* text = nullptr;
+  ConvertSecurityDescriptorToStringSecurityDescriptorW(
+      descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text,
+      nullptr);
+  LocalFree(descriptor);
+  const std::u16string result = text ? FromWide(text) : u"";
+  LocalFree(text);
+  return result;
+}
+
+// Where anyone but the system and the administrators can write (a download folder, the
+// user's own folders), the satellites go into a new folder of the setup's own, which goes
+// at exit. Under Wine every folder is the user's.
+TEST_F(LaResourceWin, PrivateFolderWhereOthersCanWrite) {
+  ASSERT_TRUE(IsDirectoryWritableByOthers(Dir.u16string()));
+  ASSERT_GT(ExtractLanguageFiles(xfDeleteAtExit | xfPrivateFolder, u"LANGUAGEDLL"), 0);
+  const std::u16string base = GetSatelliteBaseName();
+  EXPECT_EQ(GetResourceModuleFileName(), Exe);
+  EXPECT_FALSE(FileExists(Satellite("DEU")));
+  const std::u16string folder = base.substr(0, base.rfind(u'\\'));
+  EXPECT_NE(folder, Dir.u16string());
+  EXPECT_EQ(base.substr(folder.size()), u"\\setup.exe");
+  {
+    std::ifstream in(fs::path(base).replace_extension(".DEU"), std::ios::binary);
+    EXPECT_EQ(Bytes(Carried(u"DEU")), std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  const std::u16string access = SecurityText(folder);
+  EXPECT_NE(access.find(u"D:"), std::u16string::npos) << ToUtf8(access);
+  for (const char16_t* other : {u";WD)", u";BU)", u";AU)"}) {
+    EXPECT_EQ(access.find(other), std::u16string::npos) << ToUtf8(access);
+  }
+  // A second extraction reuses the folder.
+  ExtractLanguageFiles(xfDeleteAtExit | xfPrivateFolder, u"LANGUAGEDLL");
+  EXPECT_EQ(GetSatelliteBaseName(), base);
+  std::vector<TAvailableLanguage> list;
+  EXPECT_GE(GetAvailableLanguages(list, u""), 4);
+  EXPECT_TRUE(SetNewLanguage(u"DEU", 0, u""));
+  EXPECT_EQ(LoadResString(res::SMsgDlgError), u"Fehler");
+
+  LoadLanguageFile(u"");
+  ReleaseLanguageFiles();
+  EXPECT_FALSE(fs::exists(fs::path(folder)));
+  EXPECT_EQ(GetSatelliteBaseName(), Exe);
 }
 
 TEST_F(LaResourceWin, AvailableLanguagesWithThreeAndTwoLetterFiles) {
