@@ -71,24 +71,26 @@ struct TTopWindow {
   std::wstring Class;
 };
 
+struct TWindowSearch {
+  DWORD Process;
+  std::vector<TTopWindow> Found;
+};
+
+BOOL CALLBACK CollectVisibleWindow(HWND Window, LPARAM Param) {
+  auto& search = *reinterpret_cast<TWindowSearch*>(Param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(Window, &owner);
+  if (owner == search.Process && IsWindowVisible(Window)) {
+    wchar_t name[64] = {};
+    GetClassNameW(Window, name, 64);
+    search.Found.push_back({Window, name});
+  }
+  return TRUE;
+}
+
 std::vector<TTopWindow> VisibleWindowsOf(DWORD Process) {
-  struct TSearch {
-    DWORD Process;
-    std::vector<TTopWindow> Found;
-  } search{Process, {}};
-  EnumWindows(
-      [](HWND Window, LPARAM Param) -> BOOL {
-        auto& s = *reinterpret_cast<TSearch*>(Param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(Window, &owner);
-        if (owner == s.Process && IsWindowVisible(Window)) {
-          wchar_t name[64] = {};
-          GetClassNameW(Window, name, 64);
-          s.Found.push_back({Window, name});
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TWindowSearch search{Process, {}};
+  EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
   return search.Found;
 }
 
