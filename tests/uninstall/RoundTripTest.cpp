@@ -22,6 +22,8 @@
 #include "rtl/SysUtils.h"
 #include "uninstall/LaUninstaller.h"
 #include "win/WinCom.h"
+#include "win/WinHandle.h"
+#include "win/WinRegistry.h"
 #include "win/WinString.h"
 
 namespace vx {
@@ -262,6 +264,102 @@ TEST_F(RoundTripTest, TranslatorPackage) {
   EXPECT_EQ(Uninstall(App()), L{});
   const L after = Snapshot();
   EXPECT_EQ(after, before) << test::Difference(before, after);
+}
+
+// Starts Program with Arguments and waits for it; its exit code.
+DWORD RunProgram(const std::u16string& Program, const std::u16string& Arguments) {
+  std::u16string command = u"\"" + Program + u"\" " + Arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  EXPECT_TRUE(CreateProcessW(AsWide(Program), AsWide(command.data()), nullptr, nullptr, FALSE, 0,
+                             nullptr, nullptr, &startup, &process))
+      << GetLastError();
+  THandle thread(process.hThread);
+  THandle child(process.hProcess);
+  EXPECT_EQ(WaitForSingleObject(child.Get(), 60000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(child.Get(), &code);
+  return code;
+}
+
+// The files the system is to delete at the next restart.
+L PendingDeletions() {
+  L files;
+  TRegKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                    KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+    return files;
+  DWORD size = 0;
+  if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr,
+                       &size) != ERROR_SUCCESS)
+    return files;
+  std::u16string data(size / 2 + 1, u'\0');
+  RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr,
+                   reinterpret_cast<BYTE*>(data.data()), &size);
+  // Pairs of names, each ended by a NUL: the source, then an empty target for a deletion.
+  for (size_t start = 0; start < data.size();) {
+    const size_t end = data.find(u'\0', start);
+    if (end == std::u16string::npos || end == start) break;
+    const std::u16string source = data.substr(start, end - start);
+    const size_t targetEnd = data.find(u'\0', end + 1);
+    if (targetEnd == end + 1) files.push_back(source.rfind(u"\\??\\", 0) == 0 ? source.substr(4) : source);
+    if (targetEnd == std::u16string::npos) break;
+    start = targetEnd + 1;
+  }
+  return files;
+}
+
+// The installed program itself: it refuses while another uninstaller runs, hands over to a
+// private copy that removes everything, and says there is nothing left on a second run.
+TEST_F(RoundTripTest, TheInstalledProgramRemovesTheInstallationAndItself) {
+  const L before = Snapshot();
+  InstallFirst();
+  const std::u16string program = App() + u"\\VxUninstall.exe";
+  ASSERT_TRUE(FileExists(program));
+  // A copy for the second run, outside what the snapshot covers.
+  const fs::path spare = fs::path(Dir.u16string() + u"-spare.exe");
+  fs::copy_file(fs::path(program), spare, fs::copy_options::overwrite_existing);
+  const L pendingBefore = PendingDeletions();
+  {
+    THandle lock(CreateMutexW(nullptr, TRUE, L"VexilonUninstall.Running"));
+    EXPECT_EQ(RunProgram(program, u"/quiet"), 3u);
+    EXPECT_TRUE(FileExists(App() + u"\\VxUninstall.dat"));
+  }
+
+  EXPECT_EQ(RunProgram(program, u"/quiet"), 0u);
+  // The private copy goes on alone: until the directory is gone and the copy has ended.
+  for (int i = 0; i < 600 && fs::exists(fs::path(App())); ++i) Sleep(100);
+  for (int i = 0; i < 600; ++i) {
+    THandle running(OpenMutexW(SYNCHRONIZE, FALSE, L"VexilonUninstall.Running"));
+    if (!running.IsValid()) break;
+    Sleep(100);
+  }
+  const L after = Snapshot();
+  EXPECT_EQ(after, before) << test::Difference(before, after);
+
+  // The private copy and its folder wait for the restart; nothing else of it is left.
+  L added;
+  for (const std::u16string& file : PendingDeletions())
+    if (std::find(pendingBefore.begin(), pendingBefore.end(), file) == pendingBefore.end())
+      added.push_back(file);
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_TRUE(added[0].size() > 16 &&
+              added[0].substr(added[0].size() - 16) == u"\\VxUninstall.exe")
+      << ToUtf8(added[0]);
+  EXPECT_EQ(added[0].substr(0, added[0].size() - 16), added[1]);
+  L left;
+  for (const auto& entry : fs::directory_iterator(fs::path(added[1])))
+    left.push_back(entry.path().filename().u16string());
+  EXPECT_EQ(left, L{u"VxUninstall.exe"});
+  test::RemoveTree(added[1]);
+
+  // Run again where the installation was: nothing to remove.
+  fs::create_directories(fs::path(App()));
+  fs::copy_file(spare, fs::path(program));
+  EXPECT_EQ(RunProgram(program, u"/quiet"), 1u);
+  fs::remove_all(fs::path(App()));
+  fs::remove(spare);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class TSnapshot {
       if (entry.is_directory()) {
         Lines.push_back(u"dir " + path);
       } else {
-        Lines.push_back(u"file " + path + u" = " + FromUtf8(Escape(FileBytes(entry.path()))));
+        Lines.push_back(u"file " + path + u" = " + FromUtf8(Content(FileBytes(entry.path()))));
       }
     }
   }
@@ -161,6 +161,13 @@ class TSnapshot {
   L Lines;
 
  private:
+  // Small files as their bytes, large ones (programs) as size and hash.
+  static std::string Content(const std::string& Bytes) {
+    if (Bytes.size() <= 256) return Escape(Bytes);
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : Bytes) hash = (hash ^ c) * 1099511628211ull;
+    return std::to_string(Bytes.size()) + " bytes, FNV-1a " + std::to_string(hash);
+  }
   static std::string Escape(const std::string& Bytes) {
     std::string out;
     for (unsigned char c : Bytes) {
