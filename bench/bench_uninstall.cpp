@@ -126,9 +126,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   fs::remove_all(base);
   const double ratio = Median(uninstaller) / Median(cmdNet);
-  std::printf("files=%d\nuninstaller_s=%.3f\nrmdir_s=%.3f\nrmdir_raw_s=%.3f\ncmd_start_s=%.3f\n"
-              "ratio=%.2f\ngoal=2.00\n%s\n",
-              files, Median(uninstaller), Median(cmdNet), Median(cmdRaw), cmdStart, ratio,
-              ratio <= 2.0 ? "goal met" : "goal missed");
+  std::printf(
+      "files=%d\nuninstaller_s=%.3f\nrmdir_s=%.3f\nrmdir_raw_s=%.3f\ncmd_start_s=%.3f\n"
+      "ratio=%.2f\ngoal=2.00\n%s\n",
+      files, Median(uninstaller), Median(cmdNet), Median(cmdRaw), cmdStart, ratio,
+      ratio <= 2.0 ? "goal met" : "goal missed");
   return 0;
 }

@@ -131,7 +131,8 @@ int StartPrivateCopy(const TOptions& Options) {
   }
   TLaUninstaller probe(directory);
   if (!probe.Prepare()) {
-    Tell(Options, Format(LoadResString(res::SUninstallNothing), {probe.Directory()}), mtInformation);
+    Tell(Options, Format(LoadResString(res::SUninstallNothing), {probe.Directory()}),
+         mtInformation);
     return exNothing;
   }
   const std::u16string folder = MakePrivateFolder();
@@ -179,9 +180,9 @@ class TLanguageFiles {
 // The private copy: the removal itself.
 int RunRemoval(const TOptions& Options) {
   if (Options.Parent) {
-    // The installation's copy must have ended before its file can go.
-    WaitForSingleObject(Options.Parent, 60000);
-    CloseHandle(Options.Parent);
+    // The installation's copy must have ended before its file can go. (A handle that is not
+    // the inherited one makes the wait fail; it is not ours to close then.)
+    if (WaitForSingleObject(Options.Parent, 60000) == WAIT_OBJECT_0) CloseHandle(Options.Parent);
   }
   THandle lock(CreateMutexW(nullptr, TRUE, kLockName));
   if (!lock.IsValid() || GetLastError() == ERROR_ALREADY_EXISTS) {

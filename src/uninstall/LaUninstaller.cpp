@@ -147,7 +147,9 @@ std::u16string ExtOf(const std::u16string& Path) {
   return dot == std::u16string::npos ? u"" : name.substr(dot);
 }
 
-DWORD Attributes(const std::u16string& Path) { return GetFileAttributesW(AsWide(Path)); }
+DWORD Attributes(const std::u16string& Path) {
+  return GetFileAttributesW(AsWide(Path));
+}
 
 bool IsMissing(DWORD Error) {
   return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND;
@@ -208,8 +210,7 @@ struct TLaUninstaller::TRecord {
   }
 };
 
-TLaUninstaller::TLaUninstaller(std::u16string Directory)
-    : Directory_(FullPathOf(Directory)) {}
+TLaUninstaller::TLaUninstaller(std::u16string Directory) : Directory_(FullPathOf(Directory)) {}
 
 std::u16string TLaUninstaller::LogFileName() const {
   return IncludeBackslash(Directory_) + kLogName;
@@ -230,10 +231,15 @@ bool TLaUninstaller::Prepare() {
   wchar_t windows[MAX_PATH];
   const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
   const std::u16string windowsDir = length ? FromWide(windows, length) : u"";
-  if (!IsRootPath(Directory_) &&
-      !(!windowsDir.empty() && (SameOrBelow(Directory_, windowsDir) ||
-                                IsBelowDirectory(windowsDir, Directory_))))
-    Roots_.push_back({Directory_, rkInstall});
+  const auto system = [&](const std::u16string& Dir) {
+    return IsRootPath(Dir) || (!windowsDir.empty() &&
+                               (SameOrBelow(Dir, windowsDir) || IsBelowDirectory(windowsDir, Dir)));
+  };
+  // The same for the personal directories the registry named.
+  Roots_.erase(std::remove_if(Roots_.begin(), Roots_.end(),
+                              [&](const TRoot& Root) { return system(Root.Path); }),
+               Roots_.end());
+  if (!system(Directory_)) Roots_.push_back({Directory_, rkInstall});
   if (const std::u16string programs = SpecialFolder(sfPrograms); !programs.empty())
     Roots_.push_back({FullPathOf(programs), rkMenu});
   if (const std::u16string desktop = SpecialFolder(sfDesktop); !desktop.empty())
@@ -292,8 +298,7 @@ void TLaUninstaller::ReadRegistryFacts() {
   for (int i = 0; i < names.Count(); ++i) {
     TRegistry entry(KEY_READ);
     entry.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (!entry.OpenKeyReadOnly(std::u16string(kUninstallRoot) + u"\\" + names.Strings(i)))
-      continue;
+    if (!entry.OpenKeyReadOnly(std::u16string(kUninstallRoot) + u"\\" + names.Strings(i))) continue;
     std::u16string program;
     try {
       program = Unquoted(entry.ReadString(u"UninstallString"));
@@ -331,8 +336,8 @@ std::u16string TLaUninstaller::OwnedKey(const TRecord& Record) {
   };
   if (below(HKEY_LOCAL_MACHINE, kProductKey)) return kProductKey;
   for (int i = 0; i < TLaFileAssociations::Count; ++i) {
-    for (const std::u16string& key :
-         {std::u16string(TLaFileAssociations::Items(i).Extension), TLaFileAssociations::FileClass(i)})
+    for (const std::u16string& key : {std::u16string(TLaFileAssociations::Items(i).Extension),
+                                      TLaFileAssociations::FileClass(i)})
       if (below(HKEY_CLASSES_ROOT, key)) return key;
   }
   return u"";
@@ -379,7 +384,8 @@ bool TLaUninstaller::Parse(const std::u16string& Line, TRecord& Record) const {
       Record.Key = NormalizeKey(fields[1]);
       Record.Name = fields[2];
       // The previous data is the last field: every ";" after the name belongs to it.
-      for (size_t i = 3; i < fields.size(); ++i) Record.Previous += (i > 3 ? u";" : u"") + fields[i];
+      for (size_t i = 3; i < fields.size(); ++i)
+        Record.Previous += (i > 3 ? u";" : u"") + fields[i];
       Record.Malformed = Record.Root == nullptr || Record.Key.empty();
       if (Record.Malformed) Record.Key = fields[1];
     }
@@ -418,8 +424,7 @@ const TLaUninstaller::TRoot* TLaUninstaller::PlaceOf(const std::u16string& Path,
         break;
       case rkMenu:
         // Program folders and their links; the programs folder itself is the system's.
-        if (IsBelowDirectory(Path, root.Path) &&
-            (Directory || AnsiSameText(ExtOf(Path), u".lnk")))
+        if (IsBelowDirectory(Path, root.Path) && (Directory || AnsiSameText(ExtOf(Path), u".lnk")))
           return &root;
         break;
       case rkDesktop:
@@ -473,8 +478,9 @@ TLaUndoResult TLaUninstaller::CheckRecord(const TRecord& Record) const {
       const std::u16string extension = ExtOf(Record.Path);
       bool directive = false;
       for (const TLaHelpDirective& d : kHelpDirectives)
-        directive = directive || (AnsiSameText(extension, d.Extension) &&
-                                  AnsiSameText(Record.Text, std::u16string(d.Directive) + d.HelpFile));
+        directive =
+            directive || (AnsiSameText(extension, d.Extension) &&
+                          AnsiSameText(Record.Text, std::u16string(d.Directive) + d.HelpFile));
       if (!directive) return urOutside;
       const std::u16string directory = DirOf(Record.Path);
       for (const TLaIdeVersion& ide : kIdeVersions) {
@@ -548,8 +554,8 @@ void TLaUninstaller::Execute() {
   }
   for (const TRecord& record : retry) {
     TLaUndoItem item{record.Line, record.Target(), urDone};
-    item.Result = record.Kind == rkDir ? UndoDirectory(record.Path, item.Error)
-                                       : UndoKey(record, item.Error);
+    item.Result =
+        record.Kind == rkDir ? UndoDirectory(record.Path, item.Error) : UndoKey(record, item.Error);
     if (item.Result == urNotEmpty && Heir()) HandOver(record, item);
     if (item.Result != urDone) Keep(std::move(item));
   }
@@ -566,7 +572,8 @@ TLaUndoItem TLaUninstaller::Undo(const TRecord& Record) {
       break;
     case rkDir:
       // The installation directory itself goes last, with the log (Finish).
-      if (!AnsiSameText(Record.Path, Directory_)) item.Result = UndoDirectory(Record.Path, item.Error);
+      if (!AnsiSameText(Record.Path, Directory_))
+        item.Result = UndoDirectory(Record.Path, item.Error);
       break;
     case rkRegKey:
       item.Result = UndoKey(Record, item.Error);
@@ -689,10 +696,9 @@ void TLaUninstaller::SaveHandOvers() {
 
 bool TLaUninstaller::UsedByOtherInstallation(const std::u16string& Data) const {
   if (PosIgnoreCase(IncludeBackslash(Directory_), Data) > 0) return false;
-  return std::any_of(OtherInstallations_.begin(), OtherInstallations_.end(),
-                     [&](const std::u16string& Dir) {
-                       return PosIgnoreCase(IncludeBackslash(Dir), Data) > 0;
-                     });
+  return std::any_of(
+      OtherInstallations_.begin(), OtherInstallations_.end(),
+      [&](const std::u16string& Dir) { return PosIgnoreCase(IncludeBackslash(Dir), Data) > 0; });
 }
 
 TLaUndoResult TLaUninstaller::UndoValue(const TRecord& Record, uint32_t& Error) {
@@ -792,7 +798,9 @@ TLaUndoResult TLaUninstaller::UndoLine(const TRecord& Record, uint32_t& Error) {
   }
 }
 
-bool TLaUninstaller::Succeeded() const { return Executed_ && !Failed_; }
+bool TLaUninstaller::Succeeded() const {
+  return Executed_ && !Failed_;
+}
 
 void TLaUninstaller::Finish() {
   if (!Succeeded()) return;
@@ -805,8 +813,7 @@ void TLaUninstaller::Finish() {
       return;
     }
   }
-  for (const std::u16string& file :
-       {IncludeBackslash(Directory_) + kProgramName, LogFileName()}) {
+  for (const std::u16string& file : {IncludeBackslash(Directory_) + kProgramName, LogFileName()}) {
     if (DeleteFileW(AsWide(file)) || IsMissing(GetLastError())) continue;
     Keep({u"", file, urFailed, GetLastError()});
   }

@@ -13,15 +13,15 @@
 
 namespace vx {
 
-VX_CLASS_INFO(
-    TUninstallForm, {},
-    {
-        prop::Method<&TUninstallForm::WizardNext>(u"WizardNext", kTypeLaWizardNextEvent),
-        prop::Method<&TUninstallForm::WizardAfterNext>(u"WizardAfterNext", kTypeNotifyEvent),
-        prop::Method<&TUninstallForm::WizardPageChange>(u"WizardPageChange",
-                                                        kTypeLaWizardChangeEvent),
-        prop::Method<&TUninstallForm::WizardFinish>(u"WizardFinish", kTypeNotifyEvent),
-    });
+VX_CLASS_INFO(TUninstallForm, {},
+              {
+                  prop::Method<&TUninstallForm::WizardNext>(u"WizardNext", kTypeLaWizardNextEvent),
+                  prop::Method<&TUninstallForm::WizardAfterNext>(u"WizardAfterNext",
+                                                                 kTypeNotifyEvent),
+                  prop::Method<&TUninstallForm::WizardPageChange>(u"WizardPageChange",
+                                                                  kTypeLaWizardChangeEvent),
+                  prop::Method<&TUninstallForm::WizardFinish>(u"WizardFinish", kTypeNotifyEvent),
+              });
 
 void RegisterUninstallForm() {
   static bool done = false;
@@ -52,7 +52,8 @@ std::u16string LeftToRight(const std::u16string& Path) {
 void TUninstallForm::SetUninstaller(std::unique_ptr<TLaUninstaller> Uninstaller) {
   Uninstaller_ = std::move(Uninstaller);
   if (auto* label = Control<TLabel>(u"ConfirmLabel"))
-    label->SetText(Format(LoadResString(res::SUninstallConfirm), {LeftToRight(Uninstaller_->Directory())}));
+    label->SetText(
+        Format(LoadResString(res::SUninstallConfirm), {LeftToRight(Uninstaller_->Directory())}));
 }
 
 void TUninstallForm::WizardNext(TObject*, int Page, int& NextPage) {
@@ -61,8 +62,8 @@ void TUninstallForm::WizardNext(TObject*, int Page, int& NextPage) {
 
 void TUninstallForm::WizardPageChange(TObject*, int) {
   const int page = Wizard()->ActivePageIndex();
-  Wizard()->SetNextText(LoadResString(page == upConfirm ? res::SUninstallButton
-                                                        : res::SWizardNext));
+  Wizard()->SetNextText(
+      LoadResString(page == upConfirm ? res::SUninstallButton : res::SWizardNext));
   if (TButton* cancel = CancelButton()) cancel->SetEnabled(page == upConfirm);
   if (TButton* back = BackButton()) back->SetEnabled(false);
 }

@@ -149,14 +149,13 @@ TEST_F(UninstallerTest, RemovesRecordedFilesAndKeepsWhatIsNotTheSetups) {
   SetFileAttributesW(AsWide(App + u"\\Vexilon.exe"), FILE_ATTRIBUTE_READONLY);
   const std::u16string stamp = FormatTimeStamp(FileDateTime(App + u"\\Stamped.txt"), false);
   WriteLog({u"file;Vexilon.exe", u"dir;Help", u"file;Help\\Nested.txt", u"dir;Data",
-            u"file;Stamped.txt;" + stamp, u"file;Changed.txt;20081018120000",
-            u"file;Missing.txt"});
+            u"file;Stamped.txt;" + stamp, u"file;Changed.txt;20081018120000", u"file;Missing.txt"});
 
   const L kept = Run();
   EXPECT_TRUE(Succeeded);
-  EXPECT_EQ(kept, (L{IntToStr(urChanged) + u" " + App + u"\\Changed.txt",
-                     IntToStr(urNotEmpty) + u" " + App + u"\\Help",
-                     IntToStr(urNotEmpty) + u" " + App}));
+  EXPECT_EQ(kept,
+            (L{IntToStr(urChanged) + u" " + App + u"\\Changed.txt",
+               IntToStr(urNotEmpty) + u" " + App + u"\\Help", IntToStr(urNotEmpty) + u" " + App}));
   EXPECT_FALSE(Exists("App/Vexilon.exe"));
   EXPECT_FALSE(Exists("App/Stamped.txt"));
   EXPECT_FALSE(Exists("App/Help/Nested.txt"));
@@ -238,8 +237,8 @@ TEST_F(UninstallerTest, AFileInUseIsKeptAndTheLogStaysForAnotherRun) {
   WriteLog({u"file;Vexilon.exe", u"file;Other.txt"});
   {
     // Open without sharing delete, as a running program holds its image.
-    THandle open(CreateFileW(AsWide(App + u"\\Vexilon.exe"), GENERIC_READ, FILE_SHARE_READ,
-                             nullptr, OPEN_EXISTING, 0, nullptr));
+    THandle open(CreateFileW(AsWide(App + u"\\Vexilon.exe"), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(open.IsValid());
     const L kept = Run();
     EXPECT_FALSE(Succeeded);
@@ -281,7 +280,8 @@ TEST_F(UninstallerTest, HelpIndexLinesComeOutAsTheyWentIn) {
     ASSERT_EQ(log.Lines().Count(), 1);
     log.Save();
     // Someone else's line added after ours stays, ours goes with its line break.
-    if (original.empty()) Put("D7/Help/D7.ohc", Get("D7/Help/D7.ohc") + "\r\n:INCLUDE other.cnt\r\n");
+    if (original.empty())
+      Put("D7/Help/D7.ohc", Get("D7/Help/D7.ohc") + "\r\n:INCLUDE other.cnt\r\n");
     EXPECT_EQ(Run(false), L{});
     EXPECT_EQ(Get("D7/Help/D7.ohc"), original.empty() ? ":INCLUDE other.cnt\r\n" : original);
   }

@@ -228,18 +228,18 @@ TEST_F(RoundTripTest, SideBySideFirstInstalledFirstRemoved) {
     EXPECT_EQ(item.substr(0, 2), IntToStr(urShared) + u" ") << ToUtf8(item);
   EXPECT_FALSE(fs::exists(fs::path(App())));
   EXPECT_TRUE(fs::exists(fs::path(second + u"\\Vexilon.exe")));
-  EXPECT_EQ(test::ReadLink(fs::path(IncludeBackslash(Programs) + kFolder +
-                                    u"\\Second\\Vexilon 2008.lnk"))
-                .Path,
-            second + u"\\Vexilon.exe");
+  EXPECT_EQ(
+      test::ReadLink(fs::path(IncludeBackslash(Programs) + kFolder + u"\\Second\\Vexilon 2008.lnk"))
+          .Path,
+      second + u"\\Vexilon.exe");
   EXPECT_EQ(test::ReadValue(HKEY_CLASSES_ROOT, u".vxp", u""), u"VexilonProject");
   EXPECT_EQ(test::ReadValue(HKEY_CLASSES_ROOT, u"VexilonProject\\Shell\\Open\\Command", u""),
             u"\"" + second + u"\\Vexilon.exe\" \"%1\"");
   EXPECT_EQ(test::ReadValue(HKEY_LOCAL_MACHINE, kWinHelpKey, kVclHelpFile), second + u"\\VCL\\");
-  EXPECT_FALSE(test::KeyExists(HKEY_LOCAL_MACHINE,
-                               std::u16string(kUninstallRoot) + u"\\Vexilon 2008"));
-  EXPECT_TRUE(test::KeyExists(HKEY_LOCAL_MACHINE,
-                              std::u16string(kUninstallRoot) + u"\\Vexilon 2008 (2)"));
+  EXPECT_FALSE(
+      test::KeyExists(HKEY_LOCAL_MACHINE, std::u16string(kUninstallRoot) + u"\\Vexilon 2008"));
+  EXPECT_TRUE(
+      test::KeyExists(HKEY_LOCAL_MACHINE, std::u16string(kUninstallRoot) + u"\\Vexilon 2008 (2)"));
 
   EXPECT_EQ(Uninstall(second), L{});
   const L after = Snapshot();
@@ -303,7 +303,8 @@ L PendingDeletions() {
     if (end == std::u16string::npos || end == start) break;
     const std::u16string source = data.substr(start, end - start);
     const size_t targetEnd = data.find(u'\0', end + 1);
-    if (targetEnd == end + 1) files.push_back(source.rfind(u"\\??\\", 0) == 0 ? source.substr(4) : source);
+    if (targetEnd == end + 1)
+      files.push_back(source.rfind(u"\\??\\", 0) == 0 ? source.substr(4) : source);
     if (targetEnd == std::u16string::npos) break;
     start = targetEnd + 1;
   }
@@ -344,8 +345,7 @@ TEST_F(RoundTripTest, TheInstalledProgramRemovesTheInstallationAndItself) {
     if (std::find(pendingBefore.begin(), pendingBefore.end(), file) == pendingBefore.end())
       added.push_back(file);
   ASSERT_EQ(added.size(), 2u);
-  EXPECT_TRUE(added[0].size() > 16 &&
-              added[0].substr(added[0].size() - 16) == u"\\VxUninstall.exe")
+  EXPECT_TRUE(added[0].size() > 16 && added[0].substr(added[0].size() - 16) == u"\\VxUninstall.exe")
       << ToUtf8(added[0]);
   EXPECT_EQ(added[0].substr(0, added[0].size() - 16), added[1]);
   L left;

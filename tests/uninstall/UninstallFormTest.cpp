@@ -77,8 +77,8 @@ TEST_F(UninstallFormTest, CancelOnTheConfirmationChangesNothing) {
   Form->CancelButton()->Click();
   EXPECT_FALSE(Form->Visible());
   EXPECT_FALSE(Form->Ran());
-  for (const char* file : {"App/Vexilon.exe", "App/VxUninstall.exe", "App/VxUninstall.dat",
-                           "App/Help/Edited.txt"})
+  for (const char* file :
+       {"App/Vexilon.exe", "App/VxUninstall.exe", "App/VxUninstall.dat", "App/Help/Edited.txt"})
     EXPECT_TRUE(fs::exists(Dir / file)) << file;
 }
 

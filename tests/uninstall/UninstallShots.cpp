@@ -48,13 +48,16 @@ void Shoot(TCustomForm& Form, const std::u16string& Name) {
   std::wcout << reinterpret_cast<const wchar_t*>(Name.c_str()) << L".png\n";
 }
 
-void Write(const fs::path& File, const char* Text) { std::ofstream(File, std::ios::binary) << Text; }
+void Write(const fs::path& File, const char* Text) {
+  std::ofstream(File, std::ios::binary) << Text;
+}
 
 // A small installation in Dir with its log.
 std::u16string MakeInstallation(const fs::path& Dir) {
   fs::remove_all(Dir);
   fs::create_directories(Dir / "Help");
-  for (const char* name : {"Vexilon.exe", "VxUninstall.exe", "Vexilon.chm"}) Write(Dir / name, "MZ");
+  for (const char* name : {"Vexilon.exe", "VxUninstall.exe", "Vexilon.chm"})
+    Write(Dir / name, "MZ");
   Write(Dir / "Help" / "Glossary.txt", "the user's version");
   const std::u16string app = Dir.u16string();
   TLaUninstallFile log;
@@ -89,8 +92,8 @@ void ShootPages(const fs::path& Dir, const std::u16string& Language) {
   {
     auto form = MakeForm(app);
     // The program is running: its file stays.
-    THandle open(CreateFileW(AsWide(app + u"\\Vexilon.exe"), GENERIC_READ, FILE_SHARE_READ,
-                             nullptr, OPEN_EXISTING, 0, nullptr));
+    THandle open(CreateFileW(AsWide(app + u"\\Vexilon.exe"), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
     form->NextButton()->Click();
     Shoot(*form, u"Uninstall_03_Result_" + Language);
   }

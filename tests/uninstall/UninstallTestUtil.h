@@ -139,12 +139,13 @@ class TSnapshot {
       for (DWORD i = 0;; ++i) {
         wchar_t name[512];
         DWORD nameLength = 512;
-        if (RegEnumKeyExW(root.Get(), i, name, &nameLength, nullptr, nullptr, nullptr,
-                          nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(root.Get(), i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
           break;
         const std::u16string sub = FromWide(name, nameLength);
         if (sub.rfind(u"Vexilon", 0) == 0)
-          AddKey(HKEY_LOCAL_MACHINE, u"HKLM", std::u16string(kUninstallRoot).substr(1) + u"\\" + sub);
+          AddKey(HKEY_LOCAL_MACHINE, u"HKLM",
+                 std::u16string(kUninstallRoot).substr(1) + u"\\" + sub);
       }
     }
     for (const TLaIdeVersion& ide : kIdeVersions) {
@@ -189,7 +190,8 @@ inline std::string Difference(const L& Before, const L& After) {
   for (const auto& line : Before)
     if (!std::binary_search(After.begin(), After.end(), line)) text += "  - " + ToUtf8(line) + "\n";
   for (const auto& line : After)
-    if (!std::binary_search(Before.begin(), Before.end(), line)) text += "  + " + ToUtf8(line) + "\n";
+    if (!std::binary_search(Before.begin(), Before.end(), line))
+      text += "  + " + ToUtf8(line) + "\n";
   return text;
 }
 
