@@ -532,32 +532,48 @@ void TLaUninstaller::Execute() {
   // nesting (records handed over from another installation come last) still empties them
   // once the rest is gone.
   std::vector<TRecord> retry;
+  // The product's own keys name this installation's personal directory: they stay until
+  // everything else is gone, so that a run after a failure still knows where it may remove.
+  std::vector<TRecord> deferred;
+  const auto settle = [this](TRecord Record, std::vector<TRecord>& NotEmpty) {
+    TLaUndoItem item = Undo(Record);
+    if (item.Result == urNotEmpty) {
+      NotEmpty.push_back(std::move(Record));
+    } else if (item.Result != urDone) {
+      Keep(std::move(item));
+    }
+  };
+  const auto retryNotEmpty = [this](const std::vector<TRecord>& NotEmpty) {
+    for (const TRecord& record : NotEmpty) {
+      TLaUndoItem item{record.Line, record.Target(), urDone};
+      item.Result = record.Kind == rkDir ? UndoDirectory(record.Path, item.Error)
+                                         : UndoKey(record, item.Error);
+      if (item.Result == urNotEmpty && Heir()) HandOver(record, item);
+      if (item.Result != urDone) Keep(std::move(item));
+    }
+  };
   int lastPercent = -1;
   for (int i = total - 1; i >= 0; --i) {
     TRecord record;
-    if (!Parse(Records_[static_cast<size_t>(i)], record)) {
-      const std::u16string& line = Records_[static_cast<size_t>(i)];
+    const std::u16string& line = Records_[static_cast<size_t>(i)];
+    if (!Parse(line, record)) {
       Keep({line == u"\uFFFF" ? u"" : line,
             line == u"\uFFFF" ? LoadResString(res::SUninstallDamagedLine) : line, urUnreadable});
+    } else if (!record.Malformed && record.Root == HKEY_LOCAL_MACHINE &&
+               OwnedKey(record) == kProductKey) {
+      deferred.push_back(std::move(record));
     } else {
-      TLaUndoItem item = Undo(record);
-      if (item.Result == urNotEmpty) {
-        retry.push_back(std::move(record));
-      } else if (item.Result != urDone) {
-        if (item.Result == urNotEmpty && Heir()) HandOver(record, item);
-        Keep(std::move(item));
-      }
+      settle(std::move(record), retry);
     }
     const int percent = static_cast<int>((total - i) * 100LL / (total + 1));
     if (OnProgress && percent != lastPercent) OnProgress(percent);
     lastPercent = percent;
   }
-  for (const TRecord& record : retry) {
-    TLaUndoItem item{record.Line, record.Target(), urDone};
-    item.Result =
-        record.Kind == rkDir ? UndoDirectory(record.Path, item.Error) : UndoKey(record, item.Error);
-    if (item.Result == urNotEmpty && Heir()) HandOver(record, item);
-    if (item.Result != urDone) Keep(std::move(item));
+  retryNotEmpty(retry);
+  if (!Failed_) {
+    std::vector<TRecord> notEmpty;
+    for (TRecord& record : deferred) settle(std::move(record), notEmpty);
+    retryNotEmpty(notEmpty);
   }
   SaveHandOvers();
   Executed_ = true;

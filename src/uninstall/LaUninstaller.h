@@ -18,6 +18,8 @@
 // When nothing failed, Finish removes the system's uninstall entry of this installation,
 // the program's own file, the log, and the installation directory when that is empty.
 // Everything is idempotent: after a failure (a file in use) the same log can be run again.
+// The product's own registry keys, which name the personal directory of each setup run, are
+// undone last and only when nothing else failed, so that such a second run still knows it.
 //
 // Installations side by side share what the setup registers for the system (file types,
 // Windows Help, the product's registry key, a start-menu folder). While another installation

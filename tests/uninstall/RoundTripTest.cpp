@@ -172,6 +172,35 @@ TEST_F(RoundTripTest, FullInstallation) {
   EXPECT_EQ(SearchPath(), u"$(DELPHI)\\Lib;" + App() + u"\\VCL");
 }
 
+TEST_F(RoundTripTest, AProgramInUseKeepsTheEntryAndTheLogForAnotherRun) {
+  const L before = Snapshot();
+  InstallFirst();
+  const std::u16string entry = std::u16string(kUninstallRoot) + u"\\Vexilon 2008";
+  {
+    // The tool is running: its program file cannot go.
+    THandle running(CreateFileW(AsWide(App() + u"\\Vexilon.exe"), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(running.IsValid());
+    TLaUninstaller uninstaller(App());
+    ASSERT_TRUE(uninstaller.Prepare());
+    uninstaller.Execute();
+    EXPECT_FALSE(uninstaller.Succeeded());
+    uninstaller.Finish();
+    L failed;
+    for (const TLaUndoItem& item : uninstaller.Kept())
+      if (item.Result == urFailed) failed.push_back(item.Target);
+    EXPECT_EQ(failed, L{App() + u"\\Vexilon.exe"});
+    // Everything else is gone, but the entry, the log and the program stay for a second run.
+    EXPECT_FALSE(fs::exists(fs::path(App() + u"\\Vexilon.chm")));
+    EXPECT_TRUE(test::KeyExists(HKEY_LOCAL_MACHINE, entry));
+    EXPECT_TRUE(fs::exists(fs::path(App() + u"\\VxUninstall.dat")));
+    EXPECT_TRUE(fs::exists(fs::path(App() + u"\\VxUninstall.exe")));
+  }
+  EXPECT_EQ(Uninstall(App()), L{});
+  const L after = Snapshot();
+  EXPECT_EQ(after, before) << test::Difference(before, after);
+}
+
 TEST_F(RoundTripTest, UpgradeRemovesBothRunsAndKeepsTheUsersFiles) {
   const L before = Snapshot();
   InstallFirst();
