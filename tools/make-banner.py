@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the setup's banner and icons: resources/images/Banner.bmp, Setup.ico and Install.bmp.
+"""Draws the setup's banners and icons: resources/images/Banner.bmp (the setup's),
+UninstallBanner.bmp (the uninstaller's), Setup.ico and Install.bmp.
 
     tools/make-banner.py [--preview DIR]
 
@@ -98,7 +99,7 @@ def font(name, size):
     return ImageFont.truetype(os.path.join(FONTS, name), size)
 
 
-def banner():
+def banner(word="Setup"):
     w, h = BANNER_SIZE[0] * SUPER, BANNER_SIZE[1] * SUPER
     img = Image.new("RGB", (w, h))
     # A quiet gradient from white into a pale blue under the flags.
@@ -123,7 +124,7 @@ def banner():
     x = 34 * s
     draw.text((x, baseline), "Vexilon", font=bold, fill=INK, anchor="ls")
     x += draw.textlength("Vexilon", font=bold) + 16 * s
-    draw.text((x, baseline), "Setup", font=regular, fill=INK_SOFT, anchor="ls")
+    draw.text((x, baseline), word, font=regular, fill=INK_SOFT, anchor="ls")
 
     # A row of flag poles, rising gently to the right.
     for i, ((main, second), pattern) in enumerate(zip(FLAGS, PATTERNS)):
@@ -189,6 +190,7 @@ def main():
     b = banner()
     # 24 bits, bottom-up, uncompressed: what LoadImage and every BMP reader take.
     b.save(os.path.join(images, "Banner.bmp"), "BMP")
+    banner("Uninstall").save(os.path.join(images, "UninstallBanner.bmp"), "BMP")
     icons = [(size, icon(size)) for size in ICON_SIZES]
     save_ico(icons, os.path.join(images, "Setup.ico"))
     # The install page's picture: the 64 px icon on the dialog colour, shown at 32 x 32 at

@@ -1,0 +1,395 @@
+// Whole installations from the engine's test payload, taken away again by the uninstaller:
+// a snapshot of the scratch folders, the start menu, the desktop and every key the setup
+// writes is taken before the installation and compared after the uninstallation. A full
+// installation, an upgrade, two installations side by side (removed in either order) and a
+// translator package.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../engine/EngineTestUtil.h"
+#include "UninstallTestUtil.h"
+#include "common/TempDirTest.h"
+#include "engine/Installer.h"
+#include "engine/LaSystemIntegration.h"
+#include "localization/LaUtils.h"
+#include "rtl/SysUtils.h"
+#include "uninstall/LaUninstaller.h"
+#include "win/WinCom.h"
+#include "win/WinHandle.h"
+#include "win/WinRegistry.h"
+#include "win/WinString.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::L;
+
+constexpr char16_t kFolder[] = u"Vexilon Round Trip";
+constexpr char16_t kDelphi7[] = u"SOFTWARE\\Borland\\Delphi\\7.0";
+
+class RoundTripTest : public test::TempDirTest {
+ protected:
+  RoundTripTest() : TempDirTest("vx-roundtrip-") {}
+  void SetUp() override {
+    TempDirTest::SetUp();
+    Programs = SpecialFolder(sfPrograms);
+    Desktop = SpecialFolder(sfDesktop);
+    ASSERT_FALSE(Programs.empty());
+    ASSERT_FALSE(Desktop.empty());
+    HelpKeyExisted_ = test::KeyExists(HKEY_LOCAL_MACHINE, kWinHelpKey);
+    Clear();
+    if (!HelpKeyExisted_) test::WriteValue(HKEY_LOCAL_MACHINE, kWinHelpKey, u"VexilonTest", u"");
+    // The machine before the setup: a Program Files folder, a personal folder, and Delphi 7
+    // whose help contents and library path the setup extends.
+    fs::create_directories(Dir / "Programs");
+    fs::create_directories(Dir / "Personal");
+    fs::create_directories(Dir / "D7" / "Help");
+    Put("D7/Help/D7.ohc", ":INCLUDE d7.cnt\r\n");
+    test::WriteValue(HKEY_LOCAL_MACHINE, kDelphi7, u"RootDir", PathOf("D7"));
+    test::WriteValue(HKEY_CURRENT_USER, std::u16string(kDelphi7) + u"\\Library", u"Search Path",
+                     u"$(DELPHI)\\Lib");
+  }
+  void TearDown() override {
+    Clear();
+    if (!HelpKeyExisted_) test::DeleteKey(HKEY_LOCAL_MACHINE, kWinHelpKey);
+    TempDirTest::TearDown();
+  }
+  void Clear() {
+    test::DeleteKey(HKEY_LOCAL_MACHINE, u"\\Software\\Vexilon");
+    for (const char16_t* name : {u"Vexilon 2008", u"Vexilon 2008 (2)", u"Demo Package"})
+      test::DeleteKey(HKEY_LOCAL_MACHINE, std::u16string(kUninstallRoot) + u"\\" + name);
+    for (int i = 0; i < TLaFileAssociations::Count; ++i) {
+      test::DeleteKey(HKEY_CLASSES_ROOT, TLaFileAssociations::Items(i).Extension);
+      test::DeleteKey(HKEY_CLASSES_ROOT, TLaFileAssociations::FileClass(i));
+    }
+    test::DeleteKey(HKEY_LOCAL_MACHINE, kDelphi7);
+    test::DeleteKey(HKEY_CURRENT_USER, kDelphi7);
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (registry.OpenKey(kWinHelpKey, false)) {
+      registry.DeleteValue(kVclHelpFile);
+      registry.DeleteValue(kVclContentsFile);
+    }
+    test::RemoveTree(IncludeBackslash(Programs) + kFolder);
+    for (const char16_t* link : {u"Vexilon.lnk", u"Vexilon (2).lnk"})
+      DeleteFileW(AsWide(IncludeBackslash(Desktop) + link));
+  }
+
+  std::unique_ptr<TInstaller> Prepare(const std::u16string& InstallDir,
+                                      const std::u16string& Personal) {
+    auto installer = std::make_unique<TInstaller>();
+    installer->SetInstallDirectory(InstallDir);
+    installer->PersonalDirectory = Personal;
+    installer->ProgramFolder = kFolder;
+    installer->CreateDesktopIcon = true;
+    installer->AddSamplesToRecentList = true;
+    installer->FindComponent(u"XML")->Selected = false;
+    installer->DefaultLanguage = u"de";
+    installer->VistaOrLater = [] { return true; };
+    return installer;
+  }
+  std::u16string App() const { return PathOf("Programs\\Vexilon 2008"); }
+  void InstallFirst() { Prepare(App(), PathOf("Personal"))->Install(); }
+  // A fresh installation beside the first, into "<first> (2)" with a personal folder and a
+  // program folder one level below the first one's.
+  std::u16string InstallSecond() {
+    auto installer = std::make_unique<TInstaller>();
+    installer->InstallAction = 2;
+    TModePageState state;
+    state.InstallDirectory = App();
+    installer->LeaveModePage(state);
+    const std::u16string productKey = installer->ProductKey;
+    EXPECT_EQ(productKey, u"Vexilon 2008 (2)");
+    installer = Prepare(state.InstallDirectory, PathOf("Personal (2)"));
+    installer->ProductKey = productKey;
+    installer->ProgramFolder = std::u16string(kFolder) + u"\\Second";
+    installer->InstallAction = 2;
+    installer->Install();
+    return state.InstallDirectory;
+  }
+  // Undoes the installation in Directory; the kept items as "<result> <target>".
+  L Uninstall(const std::u16string& Directory) {
+    TLaUninstaller uninstaller(Directory);
+    EXPECT_TRUE(uninstaller.Prepare()) << ToUtf8(Directory);
+    EXPECT_FALSE(uninstaller.UninstallKey().empty());
+    uninstaller.Execute();
+    EXPECT_TRUE(uninstaller.Succeeded());
+    uninstaller.Finish();
+    L kept;
+    for (const TLaUndoItem& item : uninstaller.Kept())
+      kept.push_back(IntToStr(item.Result) + u" " + item.Target);
+    return kept;
+  }
+  // Everything an installation may touch. The IDE's library search path is the one change
+  // the setup does not record (so no uninstaller takes it back): it is left out here and
+  // checked by itself.
+  L Snapshot() const {
+    test::TSnapshot snapshot;
+    snapshot.AddTree(Dir.u16string());
+    snapshot.AddTree(IncludeBackslash(Programs) + kFolder);
+    // The desktop may be the user's real one: only the product's links there.
+    for (const auto& entry : fs::directory_iterator(fs::path(Desktop)))
+      if (entry.path().filename().u16string().rfind(u"Vexilon", 0) == 0)
+        snapshot.Lines.push_back(u"desktop " + entry.path().u16string());
+    snapshot.AddSetupKeys();
+    L lines = snapshot.Sorted();
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const std::u16string& Line) {
+                                 return Line.find(u"[Search Path]") != std::u16string::npos;
+                               }),
+                lines.end());
+    return lines;
+  }
+  std::u16string SearchPath() const {
+    return test::ReadValue(HKEY_CURRENT_USER, std::u16string(kDelphi7) + u"\\Library",
+                           u"Search Path");
+  }
+
+  std::u16string Programs, Desktop;
+
+ private:
+  test::TFixedKeysLock Lock_;
+  test::Payload Module_{u"payload_install"};
+  TComInit Com_;
+  bool HelpKeyExisted_ = false;
+};
+
+TEST_F(RoundTripTest, FullInstallation) {
+  const L before = Snapshot();
+  InstallFirst();
+  ASSERT_NE(Snapshot(), before);
+  EXPECT_EQ(Uninstall(App()), L{});
+  const L after = Snapshot();
+  EXPECT_EQ(after, before) << test::Difference(before, after);
+  EXPECT_EQ(SearchPath(), u"$(DELPHI)\\Lib;" + App() + u"\\VCL");
+}
+
+TEST_F(RoundTripTest, AProgramInUseKeepsTheEntryAndTheLogForAnotherRun) {
+  const L before = Snapshot();
+  InstallFirst();
+  const std::u16string entry = std::u16string(kUninstallRoot) + u"\\Vexilon 2008";
+  {
+    // The tool is running: its program file cannot go.
+    THandle running(CreateFileW(AsWide(App() + u"\\Vexilon.exe"), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(running.IsValid());
+    TLaUninstaller uninstaller(App());
+    ASSERT_TRUE(uninstaller.Prepare());
+    uninstaller.Execute();
+    EXPECT_FALSE(uninstaller.Succeeded());
+    uninstaller.Finish();
+    L failed;
+    for (const TLaUndoItem& item : uninstaller.Kept())
+      if (item.Result == urFailed) failed.push_back(item.Target);
+    EXPECT_EQ(failed, L{App() + u"\\Vexilon.exe"});
+    // Everything else is gone, but the entry, the log and the program stay for a second run.
+    EXPECT_FALSE(fs::exists(fs::path(App() + u"\\Vexilon.chm")));
+    EXPECT_TRUE(test::KeyExists(HKEY_LOCAL_MACHINE, entry));
+    EXPECT_TRUE(fs::exists(fs::path(App() + u"\\VxUninstall.dat")));
+    EXPECT_TRUE(fs::exists(fs::path(App() + u"\\VxUninstall.exe")));
+  }
+  EXPECT_EQ(Uninstall(App()), L{});
+  const L after = Snapshot();
+  EXPECT_EQ(after, before) << test::Difference(before, after);
+}
+
+TEST_F(RoundTripTest, UpgradeRemovesBothRunsAndKeepsTheUsersFiles) {
+  const L before = Snapshot();
+  InstallFirst();
+  auto installer = std::make_unique<TInstaller>();
+  ASSERT_EQ(installer->ExistingDirectory, App());
+  installer->InstallAction = 0;
+  TModePageState state;
+  installer->LeaveModePage(state);
+  installer->SetInstallDirectory(state.InstallDirectory);
+  installer->PersonalDirectory = PathOf("Personal");
+  installer->ProgramFolder = state.ProgramFolder;
+  installer->CreateDesktopIcon = true;
+  installer->FindComponent(u"XML")->Selected = true;  // the upgrade adds a pack
+  installer->VistaOrLater = [] { return true; };
+  installer->Install();
+  ASSERT_TRUE(fs::exists(fs::path(App() + u"\\Xml\\Country.vxp")));
+  ASSERT_TRUE(test::KeyExists(HKEY_LOCAL_MACHINE, u"\\Software\\Vexilon\\Setup2"));
+  // The user's own work in the installation's folders.
+  Put("Programs/Vexilon 2008/Net/My.vxp", "mine");
+
+  const L kept = Uninstall(App());
+  EXPECT_EQ(kept, (L{IntToStr(urNotEmpty) + u" " + App() + u"\\Net",
+                     IntToStr(urNotEmpty) + u" " + App()}));
+  EXPECT_EQ(Get("Programs/Vexilon 2008/Net/My.vxp"), "mine");
+  fs::remove_all(fs::path(App()));
+  const L after = Snapshot();
+  EXPECT_EQ(after, before) << test::Difference(before, after);
+}
+
+TEST_F(RoundTripTest, SideBySideLastInstalledFirstRemoved) {
+  const L before = Snapshot();
+  InstallFirst();
+  const L first = Snapshot();
+  const std::u16string second = InstallSecond();
+  ASSERT_EQ(second, App() + u" (2)");
+
+  EXPECT_EQ(Uninstall(second), L{});
+  L after = Snapshot();
+  EXPECT_EQ(after, first) << test::Difference(first, after);
+
+  EXPECT_EQ(Uninstall(App()), L{});
+  after = Snapshot();
+  EXPECT_EQ(after, before) << test::Difference(before, after);
+}
+
+TEST_F(RoundTripTest, SideBySideFirstInstalledFirstRemoved) {
+  const L before = Snapshot();
+  InstallFirst();
+  const std::u16string second = InstallSecond();
+
+  // What both use stays for the second, which takes it over.
+  const L kept = Uninstall(App());
+  for (const std::u16string& item : kept)
+    EXPECT_EQ(item.substr(0, 2), IntToStr(urShared) + u" ") << ToUtf8(item);
+  EXPECT_FALSE(fs::exists(fs::path(App())));
+  EXPECT_TRUE(fs::exists(fs::path(second + u"\\Vexilon.exe")));
+  EXPECT_EQ(
+      test::ReadLink(fs::path(IncludeBackslash(Programs) + kFolder + u"\\Second\\Vexilon 2008.lnk"))
+          .Path,
+      second + u"\\Vexilon.exe");
+  EXPECT_EQ(test::ReadValue(HKEY_CLASSES_ROOT, u".vxp", u""), u"VexilonProject");
+  EXPECT_EQ(test::ReadValue(HKEY_CLASSES_ROOT, u"VexilonProject\\Shell\\Open\\Command", u""),
+            u"\"" + second + u"\\Vexilon.exe\" \"%1\"");
+  EXPECT_EQ(test::ReadValue(HKEY_LOCAL_MACHINE, kWinHelpKey, kVclHelpFile), second + u"\\VCL\\");
+  EXPECT_FALSE(
+      test::KeyExists(HKEY_LOCAL_MACHINE, std::u16string(kUninstallRoot) + u"\\Vexilon 2008"));
+  EXPECT_TRUE(
+      test::KeyExists(HKEY_LOCAL_MACHINE, std::u16string(kUninstallRoot) + u"\\Vexilon 2008 (2)"));
+
+  EXPECT_EQ(Uninstall(second), L{});
+  const L after = Snapshot();
+  EXPECT_EQ(after, before) << test::Difference(before, after);
+}
+
+TEST_F(RoundTripTest, TranslatorPackage) {
+  test::Payload package{u"payload_package_install"};
+  const L before = Snapshot();
+  auto installer = std::make_unique<TInstaller>();
+  ASSERT_TRUE(installer->PackageMode);
+  installer->SetInstallDirectory(App());
+  installer->PersonalDirectory = PathOf("Personal");
+  installer->ProgramFolder = kFolder;
+  installer->OnPasswordRequest = [](std::u16string& Password) {
+    Password = u"secret";
+    return true;
+  };
+  installer->Install();
+  ASSERT_TRUE(fs::exists(fs::path(App() + u"\\Demo Package\\Second.vxp")));
+
+  EXPECT_EQ(Uninstall(App()), L{});
+  const L after = Snapshot();
+  EXPECT_EQ(after, before) << test::Difference(before, after);
+}
+
+// Starts Program with Arguments and waits for it; its exit code.
+DWORD RunProgram(const std::u16string& Program, const std::u16string& Arguments) {
+  std::u16string command = u"\"" + Program + u"\" " + Arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  EXPECT_TRUE(CreateProcessW(AsWide(Program), AsWide(command.data()), nullptr, nullptr, FALSE, 0,
+                             nullptr, nullptr, &startup, &process))
+      << GetLastError();
+  THandle thread(process.hThread);
+  THandle child(process.hProcess);
+  EXPECT_EQ(WaitForSingleObject(child.Get(), 60000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(child.Get(), &code);
+  return code;
+}
+
+// The files the system is to delete at the next restart.
+L PendingDeletions() {
+  L files;
+  TRegKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                    KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+    return files;
+  DWORD size = 0;
+  if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr,
+                       &size) != ERROR_SUCCESS)
+    return files;
+  std::u16string data(size / 2 + 1, u'\0');
+  RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr,
+                   reinterpret_cast<BYTE*>(data.data()), &size);
+  // Pairs of names, each ended by a NUL: the source, then an empty target for a deletion.
+  for (size_t start = 0; start < data.size();) {
+    const size_t end = data.find(u'\0', start);
+    if (end == std::u16string::npos || end == start) break;
+    const std::u16string source = data.substr(start, end - start);
+    const size_t targetEnd = data.find(u'\0', end + 1);
+    if (targetEnd == end + 1)
+      files.push_back(source.rfind(u"\\??\\", 0) == 0 ? source.substr(4) : source);
+    if (targetEnd == std::u16string::npos) break;
+    start = targetEnd + 1;
+  }
+  return files;
+}
+
+// The installed program itself: it refuses while another uninstaller runs, hands over to a
+// private copy that removes everything, and says there is nothing left on a second run.
+TEST_F(RoundTripTest, TheInstalledProgramRemovesTheInstallationAndItself) {
+  const L before = Snapshot();
+  InstallFirst();
+  const std::u16string program = App() + u"\\VxUninstall.exe";
+  ASSERT_TRUE(FileExists(program));
+  // A copy for the second run, outside what the snapshot covers.
+  const fs::path spare = fs::path(Dir.u16string() + u"-spare.exe");
+  fs::copy_file(fs::path(program), spare, fs::copy_options::overwrite_existing);
+  const L pendingBefore = PendingDeletions();
+  {
+    THandle lock(CreateMutexW(nullptr, TRUE, L"VexilonUninstall.Running"));
+    EXPECT_EQ(RunProgram(program, u"/quiet"), 3u);
+    EXPECT_TRUE(FileExists(App() + u"\\VxUninstall.dat"));
+  }
+
+  EXPECT_EQ(RunProgram(program, u"/quiet"), 0u);
+  // The private copy goes on alone: until the directory is gone and the copy has ended.
+  for (int i = 0; i < 600 && fs::exists(fs::path(App())); ++i) Sleep(100);
+  for (int i = 0; i < 600; ++i) {
+    THandle running(OpenMutexW(SYNCHRONIZE, FALSE, L"VexilonUninstall.Running"));
+    if (!running.IsValid()) break;
+    Sleep(100);
+  }
+  const L after = Snapshot();
+  EXPECT_EQ(after, before) << test::Difference(before, after);
+
+  // The private copy and its folder wait for the restart; nothing else of it is left.
+  L added;
+  for (const std::u16string& file : PendingDeletions())
+    if (std::find(pendingBefore.begin(), pendingBefore.end(), file) == pendingBefore.end())
+      added.push_back(file);
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_TRUE(added[0].size() > 16 && added[0].substr(added[0].size() - 16) == u"\\VxUninstall.exe")
+      << ToUtf8(added[0]);
+  EXPECT_EQ(added[0].substr(0, added[0].size() - 16), added[1]);
+  L left;
+  for (const auto& entry : fs::directory_iterator(fs::path(added[1])))
+    left.push_back(entry.path().filename().u16string());
+  EXPECT_EQ(left, L{u"VxUninstall.exe"});
+  test::RemoveTree(added[1]);
+
+  // Run again where the installation was: nothing to remove.
+  fs::create_directories(fs::path(App()));
+  fs::copy_file(spare, fs::path(program));
+  EXPECT_EQ(RunProgram(program, u"/quiet"), 1u);
+  fs::remove_all(fs::path(App()));
+  fs::remove(spare);
+}
+
+}  // namespace
+}  // namespace vx
