@@ -35,6 +35,7 @@
 #include "win/WinCom.h"
 #include "win/WinHandle.h"
 #include "win/WinSafeLoad.h"
+#include "win/WinSecurity.h"
 #include "win/WinString.h"
 #include "wizard/SetupForms.h"
 
@@ -107,21 +108,6 @@ bool AnotherUninstallerRuns() {
   return lock.IsValid();
 }
 
-// A new folder of our own below the temporary directory.
-std::u16string MakePrivateFolder() {
-  wchar_t temp[MAX_PATH + 1];
-  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-  if (!length || length > MAX_PATH) return u"";
-  const std::u16string base = IncludeBackslash(FromWide(temp, length)) + u"VxUninstall-";
-  for (DWORD n = GetTickCount() ^ GetCurrentProcessId(), tries = 0; tries < 100; ++n, ++tries) {
-    const std::u16string folder = base + IntToHex(n & 0xFFFFFF, 6);
-    // Made by us, so nobody else's folder (or link) is reused.
-    if (CreateDirectoryW(AsWide(folder), nullptr)) return folder;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return u"";
-  }
-  return u"";
-}
-
 // The installation's copy: hand over to a copy outside the installation directory.
 int StartPrivateCopy(const TOptions& Options) {
   const std::u16string self = ModuleFileName();
@@ -136,7 +122,9 @@ int StartPrivateCopy(const TOptions& Options) {
          mtInformation);
     return exNothing;
   }
-  const std::u16string folder = MakePrivateFolder();
+  // Closed to everyone but the system, the administrators and this process's owner: nobody
+  // can swap the copy or put a DLL beside it before it runs.
+  const std::u16string folder = CreatePrivateTempDirectory();
   const std::u16string copy = folder + u"\\" + TLaUninstaller::kProgramName;
   if (folder.empty() || !CopyFileW(AsWide(self), AsWide(copy), TRUE)) {
     Tell(Options, Format(LoadResString(res::SUninstallFailed), {ErrorText(GetLastError())}),
@@ -172,7 +160,9 @@ int StartPrivateCopy(const TOptions& Options) {
 // The satellites written beside the copy are removed however it ends.
 class TLanguageFiles {
  public:
-  TLanguageFiles() { ExtractLanguageFiles(xfSkipUnchanged | xfDeleteAtExit, u"LANGUAGEDLL"); }
+  TLanguageFiles() {
+    ExtractLanguageFiles(xfSkipUnchanged | xfDeleteAtExit | xfPrivateFolder, u"LANGUAGEDLL");
+  }
   ~TLanguageFiles() { ReleaseLanguageFiles(); }
   TLanguageFiles(const TLanguageFiles&) = delete;
   TLanguageFiles& operator=(const TLanguageFiles&) = delete;
