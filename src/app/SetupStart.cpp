@@ -14,23 +14,6 @@
 
 namespace vx {
 
-namespace {
-
-// The satellites written at start are removed however the program ends.
-class TLanguageFiles {
- public:
-  TLanguageFiles() {
-    // Beside the setup only where no one else can write: it may run elevated from a
-    // download folder.
-    ExtractLanguageFiles(xfSkipUnchanged | xfDeleteAtExit | xfPrivateFolder, u"LANGUAGEDLL");
-  }
-  ~TLanguageFiles() { ReleaseLanguageFiles(); }
-  TLanguageFiles(const TLanguageFiles&) = delete;
-  TLanguageFiles& operator=(const TLanguageFiles&) = delete;
-};
-
-}  // namespace
-
 int RunSetup(const TSetupStart& Start) {
   // Before any form, in the language active now: the built-in one.
   if (!IsWindows2000OrLater(Start.WindowsVersion())) {
@@ -41,7 +24,9 @@ int RunSetup(const TSetupStart& Start) {
   InitializeSetupForms();
   if (IsCurrentLanguageRightToLeft()) Application().SetBiDiMode(bdRightToLeft);
   TranslateKinds = tkStrings;
-  const TLanguageFiles languages;
+  // Beside the setup only where no one else can write: it may run elevated from a download
+  // folder.
+  const TLanguageFilesScope languages(xfSkipUnchanged | xfPrivateFolder, u"LANGUAGEDLL");
   // Switching languages from now on mirrors the forms when the writing direction changes.
   SetNewLanguage(GetCurrentLanguage(), lfMirrorLayouts, u"");
   Application().Initialize();

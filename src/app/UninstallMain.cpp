@@ -157,17 +157,6 @@ int StartPrivateCopy(const TOptions& Options) {
   return exRemoved;
 }
 
-// The satellites written beside the copy are removed however it ends.
-class TLanguageFiles {
- public:
-  TLanguageFiles() {
-    ExtractLanguageFiles(xfSkipUnchanged | xfDeleteAtExit | xfPrivateFolder, u"LANGUAGEDLL");
-  }
-  ~TLanguageFiles() { ReleaseLanguageFiles(); }
-  TLanguageFiles(const TLanguageFiles&) = delete;
-  TLanguageFiles& operator=(const TLanguageFiles&) = delete;
-};
-
 // The private copy: the removal itself.
 int RunRemoval(const TOptions& Options) {
   if (Options.Parent) {
@@ -183,7 +172,7 @@ int RunRemoval(const TOptions& Options) {
   const TComInit com;
   InitializeSetupForms();
   RegisterUninstallForm();
-  const TLanguageFiles languages;
+  const TLanguageFilesScope languages(xfSkipUnchanged | xfPrivateFolder, u"LANGUAGEDLL");
   if (IsCurrentLanguageRightToLeft()) Application().SetBiDiMode(bdRightToLeft);
   TranslateKinds = tkStrings;
   SetNewLanguage(GetCurrentLanguage(), lfMirrorLayouts, u"");

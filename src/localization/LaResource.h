@@ -176,6 +176,18 @@ std::u16string GetLanguageDisplayName(std::u16string_view Code);
 // Unloads the satellite and deletes the files recorded by ExtractLanguageFiles (and the
 // private folder it made).
 void ReleaseLanguageFiles();
+// The satellites a program writes at start, for as long as this lives: ExtractLanguageFiles
+// with Flags (deleted at exit always) on creation, ReleaseLanguageFiles however the program
+// ends.
+class TLanguageFilesScope {
+ public:
+  TLanguageFilesScope(uint8_t Flags, std::u16string_view ResourceType) {
+    ExtractLanguageFiles(Flags | xfDeleteAtExit, ResourceType);
+  }
+  ~TLanguageFilesScope() { ReleaseLanguageFiles(); }
+  TLanguageFilesScope(const TLanguageFilesScope&) = delete;
+  TLanguageFilesScope& operator=(const TLanguageFilesScope&) = delete;
+};
 #endif
 
 }  // namespace vx

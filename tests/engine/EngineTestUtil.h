@@ -16,9 +16,39 @@
 #include "rtl/SysUtils.h"
 #include "win/WinCom.h"
 #include "win/WinHandle.h"
+#include "win/WinRegistry.h"
 #include "win/WinString.h"
 
 namespace vx::test {
+
+// The string value Name of Key below Root: "<no key>" or "<no value>" when missing.
+inline std::u16string ReadValue(HKEY Root, const std::u16string& Key, const std::u16string& Name) {
+  TRegistry registry;
+  registry.SetRootKey(Root);
+  if (!registry.OpenKeyReadOnly(Key)) return u"<no key>";
+  if (!registry.ValueExists(Name)) return u"<no value>";
+  return registry.ReadString(Name);
+}
+
+inline void WriteValue(HKEY Root, const std::u16string& Key, const std::u16string& Name,
+                       const std::u16string& Data) {
+  TRegistry registry;
+  registry.SetRootKey(Root);
+  ASSERT_TRUE(registry.OpenKey(Key, true));
+  registry.WriteString(Name, Data);
+}
+
+inline bool KeyExists(HKEY Root, const std::u16string& Key) {
+  TRegistry registry;
+  registry.SetRootKey(Root);
+  return registry.KeyExists(Key);
+}
+
+inline void DeleteKey(HKEY Root, const std::u16string& Key) {
+  TRegistry registry;
+  registry.SetRootKey(Root);
+  registry.DeleteKey(Key);
+}
 
 inline std::u16string CurrentDir() {
   wchar_t buffer[MAX_PATH * 2];

@@ -39,28 +39,10 @@ std::u16string Uninstall(const std::u16string& Name) {
   return std::u16string(kUninstallRoot) + u"\\" + Name;
 }
 
-// The string value Name of Key below Root: "<no key>" or "<no value>" when missing.
-std::u16string ReadValue(HKEY Root, const std::u16string& Key, const std::u16string& Name) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  if (!registry.OpenKeyReadOnly(Key)) return u"<no key>";
-  if (!registry.ValueExists(Name)) return u"<no value>";
-  return registry.ReadString(Name);
-}
-
-void WriteValue(HKEY Root, const std::u16string& Key, const std::u16string& Name,
-                const std::u16string& Data) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  ASSERT_TRUE(registry.OpenKey(Key, true));
-  registry.WriteString(Name, Data);
-}
-
-bool KeyExists(HKEY Root, const std::u16string& Key) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  return registry.KeyExists(Key);
-}
+using test::DeleteKey;
+using test::KeyExists;
+using test::ReadValue;
+using test::WriteValue;
 
 // A file's bytes, by its full path.
 std::string Bytes(const std::u16string& Path) {
@@ -68,12 +50,6 @@ std::string Bytes(const std::u16string& Path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-void DeleteKey(HKEY Root, const std::u16string& Key) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  registry.DeleteKey(Key);
 }
 
 // The names of the files directly in Dir, sorted.

@@ -28,35 +28,10 @@ L Records(const TLaUninstallFile& Log) {
   return lines;
 }
 
-// The string value Name of Key below Root; "<no key>" when the key does not exist.
-std::u16string ReadValue(HKEY Root, const std::u16string& Key, const std::u16string& Name) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  if (!registry.OpenKeyReadOnly(Key)) return u"<no key>";
-  if (!registry.ValueExists(Name)) return u"<no value>";
-  return registry.ReadString(Name);
-}
-
-bool KeyExists(HKEY Root, const std::u16string& Key) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  return registry.KeyExists(Key);
-}
-
-void DeleteKey(HKEY Root, const std::u16string& Key) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  registry.DeleteKey(Key);
-}
-
-void WriteValue(HKEY Root, const std::u16string& Key, const std::u16string& Name,
-                const std::u16string& Data) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  ASSERT_TRUE(registry.OpenKey(Key, true));
-  registry.WriteString(Name, Data);
-}
-
+using test::DeleteKey;
+using test::KeyExists;
+using test::ReadValue;
+using test::WriteValue;
 
 // ---------------------------------------------------------------------------------------
 // File associations

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/EngineTestUtil.h"
 #include "engine/LaSystemIntegration.h"
 #include "rtl/SysUtils.h"
 #include "win/WinHandle.h"
@@ -22,34 +23,6 @@
 namespace vx::test {
 
 using L = std::vector<std::u16string>;
-
-inline std::u16string ReadValue(HKEY Root, const std::u16string& Key, const std::u16string& Name) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  if (!registry.OpenKeyReadOnly(Key)) return u"<no key>";
-  if (!registry.ValueExists(Name)) return u"<no value>";
-  return registry.ReadString(Name);
-}
-
-inline void WriteValue(HKEY Root, const std::u16string& Key, const std::u16string& Name,
-                       const std::u16string& Data) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  ASSERT_TRUE(registry.OpenKey(Key, true));
-  registry.WriteString(Name, Data);
-}
-
-inline bool KeyExists(HKEY Root, const std::u16string& Key) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  return registry.KeyExists(Key);
-}
-
-inline void DeleteKey(HKEY Root, const std::u16string& Key) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  registry.DeleteKey(Key);
-}
 
 inline std::string FileBytes(const std::filesystem::path& Path) {
   std::ifstream in(Path, std::ios::binary);

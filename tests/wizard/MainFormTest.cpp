@@ -35,17 +35,11 @@ using Pages = std::vector<int>;
 
 constexpr char16_t kFolder[] = u"Vexilon Main Form Test";
 
-void DeleteKey(HKEY Root, const std::u16string& Key) {
-  TRegistry registry;
-  registry.SetRootKey(Root);
-  registry.DeleteKey(Key);
-}
+using test::DeleteKey;
 
+// A string value below HKEY_LOCAL_MACHINE.
 std::u16string ReadValue(const std::u16string& Key, const std::u16string& Name) {
-  TRegistry registry;
-  registry.SetRootKey(HKEY_LOCAL_MACHINE);
-  if (!registry.OpenKeyReadOnly(Key) || !registry.ValueExists(Name)) return u"<none>";
-  return registry.ReadString(Name);
+  return test::ReadValue(HKEY_LOCAL_MACHINE, Key, Name);
 }
 
 class MainFlowTest : public test::MainFormTest {
@@ -193,7 +187,7 @@ TEST_F(MainFlowTest, EscapeDuringTheRunClosesWithoutFinishing) {
   EXPECT_TRUE(form.Started.empty());
   // The log of what was made is there for the uninstaller; the registry part never ran.
   EXPECT_TRUE(FileExists(PathOf("App\\VxUninstall.dat")));
-  EXPECT_EQ(ReadValue(u"\\Software\\Vexilon\\Setup1", u"InstallDir"), u"<none>");
+  EXPECT_EQ(ReadValue(u"\\Software\\Vexilon\\Setup1", u"InstallDir"), u"<no key>");
 }
 
 TEST_F(MainFlowTest, FailedRunIsReportedAndCloses) {
