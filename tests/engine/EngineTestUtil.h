@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/LaInstaller.h"
+#include "engine/LaSystemIntegration.h"
+#include "localization/LaUtils.h"
 
 #include "rtl/SysUtils.h"
 #include "win/WinCom.h"
@@ -220,6 +222,36 @@ class TFixedKeysLock {
   THandle Mutex_;
   bool Owned_ = false;
 };
+
+// Removes what installations leave outside a test's scratch directory: the product's key,
+// the uninstall entries named, both file types, the IDE keys given (of the machine and of
+// the user), the VCL help values, the start-menu folder Folder below Programs, and the
+// desktop links of a first and a second installation.
+inline void ClearInstallTraces(const std::vector<std::u16string>& Entries,
+                               const std::vector<std::u16string>& IdeKeys,
+                               const std::u16string& Programs, const std::u16string& Folder,
+                               const std::u16string& Desktop) {
+  DeleteKey(HKEY_LOCAL_MACHINE, u"\\Software\\Vexilon");
+  for (const std::u16string& name : Entries)
+    DeleteKey(HKEY_LOCAL_MACHINE, std::u16string(kUninstallRoot) + u"\\" + name);
+  for (int i = 0; i < TLaFileAssociations::Count; ++i) {
+    DeleteKey(HKEY_CLASSES_ROOT, TLaFileAssociations::Items(i).Extension);
+    DeleteKey(HKEY_CLASSES_ROOT, TLaFileAssociations::FileClass(i));
+  }
+  for (const std::u16string& key : IdeKeys) {
+    DeleteKey(HKEY_LOCAL_MACHINE, key);
+    DeleteKey(HKEY_CURRENT_USER, key);
+  }
+  TRegistry registry;
+  registry.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (registry.OpenKey(kWinHelpKey, false)) {
+    registry.DeleteValue(kVclHelpFile);
+    registry.DeleteValue(kVclContentsFile);
+  }
+  RemoveTree(IncludeBackslash(Programs) + Folder);
+  for (const char16_t* link : {u"Vexilon.lnk", u"Vexilon (2).lnk"})
+    DeleteFileW(AsWide(IncludeBackslash(Desktop) + link));
+}
 
 inline std::filesystem::path PayloadPath(const std::u16string& Name) {
   wchar_t self[MAX_PATH];

@@ -92,28 +92,11 @@ class FullInstallTest : public test::TempDirTest {
   }
   // Everything a run leaves outside the scratch directory.
   void Clear() {
-    DeleteKey(HKEY_LOCAL_MACHINE, kProductKey);
-    for (const char16_t* name : {u"Vexilon 2008", u"Vexilon 2008 (2)", u"Vexilon 2008 (3)"})
-      DeleteKey(HKEY_LOCAL_MACHINE, Uninstall(name));
-    for (int i = 0; i < TLaFileAssociations::Count; ++i) {
-      DeleteKey(HKEY_CLASSES_ROOT, TLaFileAssociations::Items(i).Extension);
-      DeleteKey(HKEY_CLASSES_ROOT, TLaFileAssociations::FileClass(i));
-    }
-    for (const TLaIdeVersion& ide : kIdeVersions) {
-      DeleteKey(HKEY_LOCAL_MACHINE, ide.Key);
-      DeleteKey(HKEY_CURRENT_USER, ide.Key);
-    }
-    TRegistry registry;
-    registry.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (registry.OpenKey(kWinHelpKey, false)) {
-      registry.DeleteValue(kVclHelpFile);
-      registry.DeleteValue(kVclContentsFile);
-    }
-    test::RemoveTree(IncludeBackslash(Programs) + kFolder);
-    for (const char16_t* link : {u"Vexilon.lnk", u"Vexilon (2).lnk"})
-      DeleteFileW(AsWide(IncludeBackslash(Desktop) + link));
+    std::vector<std::u16string> ides;
+    for (const TLaIdeVersion& ide : kIdeVersions) ides.push_back(ide.Key);
+    test::ClearInstallTraces({u"Vexilon 2008", u"Vexilon 2008 (2)", u"Vexilon 2008 (3)"}, ides,
+                             Programs, kFolder, Desktop);
   }
-
   // An installer with the choices of the wizard, in the order it hands them over: the
   // samples stay in the installation directory, the settings go to the personal directory;
   // every pack but XML is selected.

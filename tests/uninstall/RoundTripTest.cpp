@@ -63,24 +63,8 @@ class RoundTripTest : public test::TempDirTest {
     TempDirTest::TearDown();
   }
   void Clear() {
-    test::DeleteKey(HKEY_LOCAL_MACHINE, u"\\Software\\Vexilon");
-    for (const char16_t* name : {u"Vexilon 2008", u"Vexilon 2008 (2)", u"Demo Package"})
-      test::DeleteKey(HKEY_LOCAL_MACHINE, std::u16string(kUninstallRoot) + u"\\" + name);
-    for (int i = 0; i < TLaFileAssociations::Count; ++i) {
-      test::DeleteKey(HKEY_CLASSES_ROOT, TLaFileAssociations::Items(i).Extension);
-      test::DeleteKey(HKEY_CLASSES_ROOT, TLaFileAssociations::FileClass(i));
-    }
-    test::DeleteKey(HKEY_LOCAL_MACHINE, kDelphi7);
-    test::DeleteKey(HKEY_CURRENT_USER, kDelphi7);
-    TRegistry registry;
-    registry.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (registry.OpenKey(kWinHelpKey, false)) {
-      registry.DeleteValue(kVclHelpFile);
-      registry.DeleteValue(kVclContentsFile);
-    }
-    test::RemoveTree(IncludeBackslash(Programs) + kFolder);
-    for (const char16_t* link : {u"Vexilon.lnk", u"Vexilon (2).lnk"})
-      DeleteFileW(AsWide(IncludeBackslash(Desktop) + link));
+    test::ClearInstallTraces({u"Vexilon 2008", u"Vexilon 2008 (2)", u"Demo Package"}, {kDelphi7},
+                             Programs, kFolder, Desktop);
   }
 
   std::unique_ptr<TInstaller> Prepare(const std::u16string& InstallDir,
