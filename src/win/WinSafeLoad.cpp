@@ -12,8 +12,6 @@ namespace {
 // From the loader update of 2011 on; older headers and systems lack them.
 constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
 
-bool searchRestricted = false;
-
 std::wstring SystemPath(const wchar_t* Name) {
   wchar_t dir[MAX_PATH];
   const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
@@ -41,25 +39,29 @@ FARPROC WINAPI DelayLoadNotify(unsigned Notify, PDelayLoadInfo Info) {
   return nullptr;
 }
 
+// A function of kernel32 that older systems lack, or nullptr.
+template <class T>
+T Kernel32Function(const char* Name) {
+  // kernel32 is always loaded and always the system's own.
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const FARPROC proc = kernel ? GetProcAddress(kernel, Name) : nullptr;
+  T function = nullptr;
+  static_assert(sizeof function == sizeof proc);
+  std::memcpy(&function, &proc, sizeof proc);
+  return function;
+}
+
 }  // namespace
 
 bool RestrictDllSearch() {
-  using TSetDefaultDllDirectories = BOOL(WINAPI*)(DWORD);
   __pfnDliNotifyHook2 = DelayLoadNotify;
-  // kernel32 is always loaded and always the system's own.
-  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  const FARPROC proc = kernel ? GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr;
-  TSetDefaultDllDirectories setDefault = nullptr;
-  static_assert(sizeof setDefault == sizeof proc);
-  std::memcpy(&setDefault, &proc, sizeof proc);
-  searchRestricted = setDefault != nullptr && setDefault(kSearchSystem32);
-  // Without it, at least the current directory leaves the search.
-  if (!searchRestricted) SetDllDirectoryW(L"");
-  return searchRestricted;
-}
-
-bool IsDllSearchRestricted() {
-  return searchRestricted;
+  // From the loader update of 2011 on.
+  if (auto setDefault = Kernel32Function<BOOL(WINAPI*)(DWORD)>("SetDefaultDllDirectories"))
+    if (setDefault(kSearchSystem32)) return true;
+  // Without it, at least the current directory leaves the search (from Windows XP SP1 on).
+  if (auto setDirectory = Kernel32Function<BOOL(WINAPI*)(LPCWSTR)>("SetDllDirectoryW"))
+    setDirectory(L"");
+  return false;
 }
 
 HMODULE LoadSystemLibrary(const wchar_t* Name) {

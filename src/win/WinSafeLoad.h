@@ -16,9 +16,6 @@ namespace vx {
 // system-only search is in force for every later load.
 bool RestrictDllSearch();
 
-// Whether RestrictDllSearch put the system-only search in force.
-bool IsDllSearchRestricted();
-
 // Loads the system DLL Name ("shlwapi.dll") from the system directory: through the
 // system-only search where the system has it (side-by-side assemblies such as common
 // controls 6 are still redirected), otherwise by its full path. Returns nullptr when it
