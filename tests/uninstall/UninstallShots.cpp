@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "../ui/WindowTestUtil.h"
 #include "engine/LaUninstallFile.h"
 #include "localization/LaResource.h"
 #include "rtl/Exception.h"
@@ -29,24 +30,6 @@ namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
-
-HWND WindowOf(const TControl& Control) {
-  auto* peer = dynamic_cast<TWinPeer*>(Control.Peer());
-  return peer ? peer->Handle() : nullptr;
-}
-
-void Shoot(TCustomForm& Form, const std::u16string& Name) {
-  for (int i = 0; i < 20; ++i) {
-    Application().ProcessMessages();
-    Sleep(10);
-  }
-  RedrawWindow(WindowOf(Form), nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Application().ProcessMessages();
-  if (!SaveScreenshot(WindowOf(Form), Name))
-    throw Exception(u"VX_SHOT_DIR is not set: run this program through tools/screenshots");
-  std::wcout << reinterpret_cast<const wchar_t*>(Name.c_str()) << L".png\n";
-}
 
 void Write(const fs::path& File, const char* Text) {
   std::ofstream(File, std::ios::binary) << Text;
@@ -82,12 +65,12 @@ void ShootPages(const fs::path& Dir, const std::u16string& Language) {
   const std::u16string app = MakeInstallation(Dir);
   {
     auto form = MakeForm(app);
-    Shoot(*form, u"Uninstall_01_Confirm_" + Language);
+    test::SaveFormShot(*form, u"Uninstall_01_Confirm_" + Language);
     // As during the removal: the wizard's buttons are off.
     form->Wizard()->GoToPage(upRemove, false);
     form->Wizard()->SetEnabled(false);
     form->Control<TProgressBar>(u"ProgressBar")->SetPosition(40);
-    Shoot(*form, u"Uninstall_02_Remove_" + Language);
+    test::SaveFormShot(*form, u"Uninstall_02_Remove_" + Language);
   }
   {
     auto form = MakeForm(app);
@@ -95,7 +78,7 @@ void ShootPages(const fs::path& Dir, const std::u16string& Language) {
     THandle open(CreateFileW(AsWide(app + u"\\Vexilon.exe"), GENERIC_READ, FILE_SHARE_READ, nullptr,
                              OPEN_EXISTING, 0, nullptr));
     form->NextButton()->Click();
-    Shoot(*form, u"Uninstall_03_Result_" + Language);
+    test::SaveFormShot(*form, u"Uninstall_03_Result_" + Language);
   }
 }
 

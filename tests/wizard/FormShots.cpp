@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "../ui/WindowTestUtil.h"
 #include "localization/LaResource.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
@@ -28,24 +29,10 @@ VX_CLASS_INFO(TTestSetupWizard, {});
 
 namespace {
 
-HWND WindowOf(const TControl& Control) {
-  auto* peer = dynamic_cast<TWinPeer*>(Control.Peer());
-  return peer ? peer->Handle() : nullptr;
-}
-
 // Lets the windows paint, then saves the form.
 void Shoot(TCustomForm& Form, const std::u16string& Name) {
   Form.Show();
-  for (int i = 0; i < 20; ++i) {
-    Application().ProcessMessages();
-    Sleep(10);
-  }
-  RedrawWindow(WindowOf(Form), nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Application().ProcessMessages();
-  if (!SaveScreenshot(WindowOf(Form), Name))
-    throw Exception(u"VX_SHOT_DIR is not set: run this program through tools/vx shots");
-  std::wcout << reinterpret_cast<const wchar_t*>(Name.c_str()) << L".png\n";
+  test::SaveFormShot(Form, Name);
 }
 
 template <class T>

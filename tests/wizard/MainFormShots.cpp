@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "../ui/WindowTestUtil.h"
 #include "engine/LaInstaller.h"
 #include "engine/LaSystemIntegration.h"
 #include "localization/LaResource.h"
@@ -34,24 +35,6 @@ namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
-
-HWND WindowOf(const TControl& Control) {
-  auto* peer = dynamic_cast<TWinPeer*>(Control.Peer());
-  return peer ? peer->Handle() : nullptr;
-}
-
-void Shoot(TCustomForm& Form, const std::u16string& Name) {
-  for (int i = 0; i < 20; ++i) {
-    Application().ProcessMessages();
-    Sleep(10);
-  }
-  RedrawWindow(WindowOf(Form), nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Application().ProcessMessages();
-  if (!SaveScreenshot(WindowOf(Form), Name))
-    throw Exception(u"VX_SHOT_DIR is not set: run this program through tools/screenshots");
-  std::wcout << reinterpret_cast<const wchar_t*>(Name.c_str()) << L".png\n";
-}
 
 // A payload module of the engine tests, beside this program's directory.
 class TPayload {
@@ -134,7 +117,8 @@ void ShootPages(const std::u16string& Mode, const std::u16string& Language, bool
         break;
     }
     const std::u16string number = page < 10 ? u"0" + IntToStr(page) : IntToStr(page);
-    Shoot(*form, Mode + u"_" + number + u"_" + pages.Pages(page)->Name() + u"_" + Language);
+    test::SaveFormShot(*form,
+                       Mode + u"_" + number + u"_" + pages.Pages(page)->Name() + u"_" + Language);
   }
   form->Hide();
 }
