@@ -52,6 +52,9 @@ class TFormPeer {
   // The form's window is shown or hidden as Visible says (ccVisible); BringToFront
   // activates it.
   virtual void BringToFront() = 0;
+  // Stops painting a shown form while a batch of changes is applied (false), or paints
+  // the whole form once again (true).
+  virtual void SetDrawing(bool Enabled) = 0;
 };
 
 using TPeerFactory = std::unique_ptr<TControlPeer> (*)(TControl& Control);

@@ -109,6 +109,16 @@ TButton* TCustomForm::CancelButton() const {
   return FindButton(*this, &TButton::Cancel);
 }
 
+void TCustomForm::BeginUpdate() {
+  if (UpdateCount_++ == 0)
+    if (auto* peer = dynamic_cast<TFormPeer*>(Peer())) peer->SetDrawing(false);
+}
+
+void TCustomForm::EndUpdate() {
+  if (UpdateCount_ == 0 || --UpdateCount_ > 0) return;
+  if (auto* peer = dynamic_cast<TFormPeer*>(Peer())) peer->SetDrawing(true);
+}
+
 void TCustomForm::HandleNeeded() {
   Application().Initialize();
   TWinControl::HandleNeeded();

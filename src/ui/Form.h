@@ -79,6 +79,12 @@ class TCustomForm : public TWinControl {
   // The end of a modal loop once ModalResult is set: CloseQuery, then OnClose; a refused
   // close clears ModalResult and the loop goes on. True when the form closes.
   bool CloseModal();
+  // A batch of changes to many controls (a language switch restyles, moves and renames
+  // them all): applied at once, painted together when the last EndUpdate comes. Nestable;
+  // TFormUpdate pairs them.
+  void BeginUpdate();
+  void EndUpdate();
+
   // Makes sure the window system is ready before the first window is made.
   void HandleNeeded() override;
   // OnShow is raised as the form becomes visible.
@@ -114,6 +120,18 @@ class TCustomForm : public TWinControl {
   bool Modal_ = false;
   bool Showing_ = false;             // OnShow runs
   bool HiddenWhileShowing_ = false;  // and closed or hid the form
+  int UpdateCount_ = 0;
+};
+
+class TFormUpdate {
+ public:
+  explicit TFormUpdate(TCustomForm& Form) : Form_(Form) { Form.BeginUpdate(); }
+  ~TFormUpdate() { Form_.EndUpdate(); }
+  TFormUpdate(const TFormUpdate&) = delete;
+  TFormUpdate& operator=(const TFormUpdate&) = delete;
+
+ private:
+  TCustomForm& Form_;
 };
 
 // Marks a form modal while its loop runs (the peer's modal loop holds one).

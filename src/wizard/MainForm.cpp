@@ -354,6 +354,9 @@ void TMainForm::LanguageListClick(TObject*) {
   if (!list || list->ItemIndex() < 0) return;
   const std::u16string code =
       static_cast<TLanguageListItem*>(list->Items()->Objects(list->ItemIndex()))->Code;
+  // Every control is renamed, restyled and (between writing directions) moved: painted
+  // once, at the end.
+  const TFormUpdate update(*this);
   // With the mirroring program start turned on: Arabic lays the window out right to left.
   if (!SetNewLanguage(code == u"EN" ? u"" : code, GetSwitchFlags() | lfMirrorLayouts, u"")) return;
   ApplyLanguage();

@@ -55,8 +55,11 @@ class TTraditionalCipher {
 struct TZipEntryDecoder::TState {
   z_stream Zlib{};
   bool ZlibReady = false;
-  std::vector<uint8_t> In = std::vector<uint8_t>(kChunk);
-  std::vector<uint8_t> Out = std::vector<uint8_t>(kChunk);
+  // Made by the first entry that needs them: a reader opened only to list its archive
+  // (the setup does that for every component, again on each language switch) costs no
+  // half a megabyte of zeroed memory.
+  std::vector<uint8_t> In;
+  std::vector<uint8_t> Out;
   // The entry Begin prepared.
   const TLaZipEntry* Entry = nullptr;
   uint64_t DataPos = 0;
@@ -201,6 +204,7 @@ TZipEntryDecoder::TResult TZipEntryDecoder::Run(const TSink& Sink, const TProgre
       // DataEnd lies within the stream, so the block holds these bytes.
       p = const_cast<uint8_t*>(memory->Memory()) + s.DataPos + consumed;
     } else {
+      if (s.In.empty()) s.In.resize(kChunk);
       p = s.In.data();
       if (Stream_.Read(p, static_cast<int64_t>(n)) != static_cast<int64_t>(n))
         Fail(res::SZipReasonTruncated);
@@ -216,6 +220,7 @@ TZipEntryDecoder::TResult TZipEntryDecoder::Run(const TSink& Sink, const TProgre
     } else if (!deflated) {
       emit(p, n);
     } else {
+      if (s.Out.empty()) s.Out.resize(kChunk);
       s.Zlib.next_in = p;
       s.Zlib.avail_in = static_cast<uInt>(n);
       do {

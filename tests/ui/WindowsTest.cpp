@@ -135,6 +135,50 @@ TEST(WindowsTest, FormClosedFromItsOwnShowNeverAppears) {
   EXPECT_TRUE(IsWindowVisible(WindowOf(d.Form)));
 }
 
+TEST(WindowsTest, AnUpdatePaintsTheFormOnceAndNeverShowsAHiddenOne) {
+  const auto textOf = [](const TControl& Control) {
+    wchar_t text[64];
+    GetWindowTextW(WindowOf(Control), text, 64);
+    return std::wstring(text);
+  };
+  {
+    SCOPED_TRACE("shown");
+    TDialog d;
+    d.Form.Show();
+    {
+      const TFormUpdate outer(d.Form);
+      const TFormUpdate inner(d.Form);
+      d.Ok->SetText(u"Accept");
+      d.Form.SetBiDiMode(bdRightToLeft);
+    }
+    EXPECT_TRUE(IsWindowVisible(WindowOf(d.Form)));
+    EXPECT_TRUE(IsWindowVisible(WindowOf(*d.Ok)));
+    EXPECT_EQ(textOf(*d.Ok), L"Accept");
+    EXPECT_TRUE(GetWindowLongPtrW(WindowOf(*d.Ok), GWL_EXSTYLE) & WS_EX_RTLREADING);
+    // Nothing is left to paint once the update is over.
+    Application().ProcessMessages();
+    EXPECT_FALSE(GetUpdateRect(WindowOf(d.Form), nullptr, FALSE));
+  }
+  {
+    SCOPED_TRACE("never shown");
+    TDialog d;
+    d.Form.HandleNeeded();
+    { const TFormUpdate update(d.Form); }
+    EXPECT_FALSE(IsWindowVisible(WindowOf(d.Form)));
+  }
+  {
+    SCOPED_TRACE("hidden during the update");
+    TDialog d;
+    d.Form.Show();
+    {
+      const TFormUpdate update(d.Form);
+      d.Form.Hide();
+    }
+    EXPECT_FALSE(IsWindowVisible(WindowOf(d.Form)));
+    EXPECT_FALSE(d.Form.Visible());
+  }
+}
+
 TEST(WindowsTest, TypingReachesTheModelAndTheModelReachesTheWindow) {
   TDialog d;
   int changes = 0;
@@ -228,6 +272,10 @@ TEST(WindowsTest, AutoSizedLabelFitsItsTextAndKeepsItsAnchor) {
   EXPECT_GT(label->Width(), 60);
   EXPECT_GT(label->Height(), 5);
   EXPECT_EQ(label->Left(), 100);
+  // The window was made before the fit and took the fitted size.
+  RECT r;
+  GetClientRect(WindowOf(*label), &r);
+  EXPECT_EQ(r.right, MulDiv(label->Width(), Screen().PixelsPerInch(), 96));
   // Mirrored, the right edge is the anchor.
   form.FlipChildren(true);
   const int right = label->Right();

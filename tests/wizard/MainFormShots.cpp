@@ -7,7 +7,8 @@
 // installation (an uninstall entry made for the run and removed after it); the package
 // setup uses payload_package_install.dll. Pages are shown as the wizard reaches them (their
 // preparations run), without installing anything: the install page shows a run at 40 %.
-// Files are named <Mode>_<NN>_<Page>_<LANG>.png.
+// Files are named <Mode>_<NN>_<Page>_<LANG>.png; then the first page after live language
+// switches, Switch_<N>_<LANG>.png.
 #include <windows.h>
 
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "rtl/ResString.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
+#include "ui/ListBox.h"
 #include "ui/PageControl.h"
 #include "ui/ProgressBar.h"
 #include "ui/win/WinPeer.h"
@@ -123,6 +125,26 @@ void ShootPages(const std::u16string& Mode, const std::u16string& Language, bool
   form->Hide();
 }
 
+// The first page after the user picked each language in turn from its list, as a live switch
+// leaves it (the window mirrored and back, every text and list rebuilt):
+// Switch_<N>_<LANG>.png.
+void ShootLiveSwitches() {
+  TPayload payload(u"payload_install");
+  auto form = CreateForm<TMainForm>();
+  form->Show();
+  auto* list = form->Control<TListBox>(u"LanguageList");
+  int step = 0;
+  for (const char16_t* code : {u"ARA", u"DEU", u"ARA", u"FIN", u"EN"}) {
+    int index = -1;
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if (static_cast<TLanguageListItem*>(list->Items()->Objects(i))->Code == code) index = i;
+    if (index < 0) throw Exception(u"The language list has no " + std::u16string(code));
+    list->Select(index);
+    test::SaveFormShot(*form, u"Switch_" + IntToStr(++step) + u"_" + code);
+  }
+  form->Hide();
+}
+
 int Run() {
   TComInit com;
   InitializeSetupForms();
@@ -144,6 +166,8 @@ int Run() {
       ShootPages(u"Package", language, true);
     }
   }
+  if (!SetNewLanguage(u"", lfMirrorLayouts, u"")) throw Exception(u"Cannot switch the language");
+  ShootLiveSwitches();
   SetNewLanguage(u"", 0, u"");
   ReleaseLanguageFiles();
   return 0;

@@ -214,6 +214,11 @@ void TFormWindow::Place() {
 
 void TFormWindow::ShowWindowNow(bool Visible) {
   if (!Visible) {
+    if (DrawingOff_) {
+      // Painting back on first: else turning it on later would show the window again.
+      DrawingOff_ = false;
+      SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+    }
     ShowWindow(Handle(), SW_HIDE);
     return;
   }
@@ -233,6 +238,22 @@ void TFormWindow::BringToFront() {
   if (!Handle()) return;
   SetForegroundWindow(Handle());
   SetActiveWindow(Handle());
+}
+
+void TFormWindow::SetDrawing(bool Enabled) {
+  if (!Handle()) return;
+  if (!Enabled) {
+    // WM_SETREDRAW TRUE makes a window visible: only a shown form is switched off.
+    if (DrawingOff_ || !IsWindowVisible(Handle())) return;
+    SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+    DrawingOff_ = true;
+    return;
+  }
+  if (!DrawingOff_) return;
+  DrawingOff_ = false;
+  SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(Handle(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TFormWindow::ApplyChange(uint32_t What) {

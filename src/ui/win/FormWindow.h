@@ -18,6 +18,7 @@ class TFormWindow : public TWinPeer, public TFormPeer {
 
   int ShowModal() override;
   void BringToFront() override;
+  void SetDrawing(bool Enabled) override;
 
   // The id of the form's default button for the dialog manager (DM_GETDEFID).
   void UpdateDefaultButton();
@@ -41,6 +42,7 @@ class TFormWindow : public TWinPeer, public TFormPeer {
 
   TCustomForm& Form_;
   bool Placed_ = false;
+  bool DrawingOff_ = false;
   TOwnedWindow Tips_;
 };
 

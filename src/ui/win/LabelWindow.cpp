@@ -32,10 +32,15 @@ class TLabelWindow : public TWinPeer {
     if (TWinControl* focus = Label_.FocusControl())
       if (auto* peer = dynamic_cast<TWinPeer*>(focus->Peer())) PlaceBefore(peer->Handle());
     FitToText();
+    // While the window is being made the control does not know its peer yet, so the
+    // fitted bounds are not passed on: apply them here.
+    ApplyBounds();
   }
   void ApplyChange(uint32_t What) override {
     if (What & ccStyle) SetStyleBits(GWL_STYLE, SS_TYPEMASK, AlignmentStyle());
-    if (What & (ccText | ccFont | ccStyle | ccBiDiMode)) FitToText();
+    // The reading order changes neither the text's size nor the anchored edge (that
+    // follows the parent's mirroring).
+    if (What & (ccText | ccFont | ccStyle)) FitToText();
   }
   bool Reflect(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override {
     if (Message == WM_COMMAND && HIWORD(WParam) == STN_CLICKED) {
@@ -84,9 +89,6 @@ class TLabelWindow : public TWinPeer {
     const int width = (r.right * 96 + Dpi() - 1) / Dpi();
     const int height = (r.bottom * 96 + Dpi() - 1) / Dpi();
     Label_.AdjustBounds(width, height);
-    // While the window is being made the control does not know its peer yet, so the new
-    // bounds are not passed on: apply them here (again, later, costs nothing).
-    ApplyBounds();
   }
 
   TLabel& Label_;

@@ -364,13 +364,36 @@ void TWinPeer::ApplyBiDiMode() {
   SetStyleBits(GWL_EXSTYLE, WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR, BiDiExStyle());
 }
 
+namespace {
+
+// Whether a change of these style bits changes the window's frame, which the system takes
+// up only through SWP_FRAMECHANGED. Alignment and reading order are read when the window
+// paints; a left scroll bar matters only to a window that shows one (one that shows it
+// later takes its frame up then).
+bool ChangesFrame(int Index, DWORD Changed, DWORD Style) {
+  if (Index == GWL_EXSTYLE) {
+    constexpr DWORD kFrame = WS_EX_LAYOUTRTL | WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE |
+                             WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW;
+    return (Changed & kFrame) != 0 ||
+           ((Changed & WS_EX_LEFTSCROLLBAR) != 0 && (Style & (WS_VSCROLL | WS_HSCROLL)) != 0);
+  }
+  constexpr DWORD kFrame = WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX |
+                           WS_MAXIMIZEBOX | WS_VSCROLL | WS_HSCROLL;
+  return (Changed & kFrame) != 0;
+}
+
+}  // namespace
+
 void TWinPeer::SetStyleBits(int Index, DWORD Mask, DWORD Bits) {
   const auto old = static_cast<DWORD>(GetWindowLongPtrW(Handle_, Index));
   const DWORD now = (old & ~Mask) | (Bits & Mask);
   if (now == old) return;
   SetWindowLongPtrW(Handle_, Index, static_cast<LONG_PTR>(now));
-  SetWindowPos(Handle_, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  // A frame change costs a round of messages per window, and a language switch restyles
+  // every control: only when the frame really changes.
+  if (ChangesFrame(Index, old ^ now, static_cast<DWORD>(GetWindowLongPtrW(Handle_, GWL_STYLE))))
+    SetWindowPos(Handle_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   InvalidateRect(Handle_, nullptr, TRUE);
 }
 

@@ -334,6 +334,30 @@ std::array<int, 2> DarkPixelsAtTheEdges(HWND List, int Width) {
   return dark;
 }
 
+TEST(ListControlsTest, ScrollBarMovesToTheLeftAndBackWithTheReadingOrder) {
+  TTestForm f;
+  auto* checks = f.Place<TCheckListBox>(8, 8, 150, 60);
+  for (int i = 0; i < 20; ++i) checks->Items()->Add(u"Item");
+  f.Form.Show();
+  const HWND window = WindowOf(*checks);
+  ASSERT_TRUE(GetWindowLongPtrW(window, GWL_STYLE) & WS_VSCROLL);
+  // How far the client area starts from the window's left edge: the border alone, or the
+  // border and the scroll bar.
+  const auto clientIndent = [&] {
+    RECT frame;
+    GetWindowRect(window, &frame);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return origin.x - frame.left;
+  };
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_LT(clientIndent(), bar);
+  f.Form.SetBiDiMode(bdRightToLeft);
+  EXPECT_GE(clientIndent(), bar);
+  f.Form.SetBiDiMode(bdLeftToRight);
+  EXPECT_LT(clientIndent(), bar);
+}
+
 TEST(ListControlsTest, CheckBoxesStandAtTheStartOfTheReadingDirection) {
   for (bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
