@@ -269,6 +269,15 @@ std::u16string GetLocaleLanguageName(uint32_t Lcid, bool Native) {
   return GetLocaleString(Lcid, Native ? LOCALE_SNATIVELANGNAME : LOCALE_SENGLANGUAGE, u"");
 }
 
+namespace {
+
+bool IsDirectionalMark(char16_t C) {
+  return C == 0x200E || C == 0x200F || C == 0x061C || (C >= 0x202A && C <= 0x202E) ||
+         (C >= 0x2066 && C <= 0x2069);
+}
+
+}  // namespace
+
 void ReloadFormatSettings(uint32_t Lcid) {
   if (Lcid == 4) Lcid = MakeLangId(4, 2);  // neutral Chinese reads as Chinese (PRC)
   TFormatSettings& f = FormatSettings();
@@ -278,9 +287,12 @@ void ReloadFormatSettings(uint32_t Lcid) {
   const auto number = [&](LCTYPE item, const char16_t* def) {
     return StrToIntDef(text(item, def), StrToIntDef(def, 0));
   };
+  // A separator is one character; some locales give it behind a directional mark (Arabic:
+  // RLM and "/"), which alone would print dates without separators.
   const auto first = [&](LCTYPE item, char16_t def) {
-    const std::u16string s = text(item, u"");
-    return s.empty() ? def : s[0];
+    for (const char16_t c : text(item, u""))
+      if (!IsDirectionalMark(c)) return c;
+    return def;
   };
   for (int i = 0; i < 12; ++i) {
     f.ShortMonthNames[i] = text(LOCALE_SABBREVMONTHNAME1 + i, f.ShortMonthNames[i]);

@@ -19,6 +19,7 @@
 #include "localization/LaLocaleData.h"
 #include "localization/LaResource.h"
 #include "res/LaStrings.h"
+#include "rtl/DateTime.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/ResString.h"
 #include "win/WinRegistry.h"
@@ -230,6 +231,30 @@ TEST_F(LaResourceWin, AvailableLanguagesWithThreeAndTwoLetterFiles) {
   EXPECT_TRUE(SetNewLanguage(u"FIN", 0, u""));
   EXPECT_EQ(GetCurrentLanguage(), u"FI");
   EXPECT_EQ(LoadResString(res::SMsgDlgError), u"Virhe");
+}
+
+TEST(LaFormatSettings, SeparatorsAreTheLocalesVisibleCharacters) {
+  // Some locales put a directional mark before the separator (Arabic: RLM "/"); the
+  // separator is the character that prints.
+  const TFormatSettings saved = FormatSettings();
+  struct TCase {
+    uint32_t Lcid;
+    char16_t Date, Decimal;
+  } const cases[] = {
+      {0x0401, u'/', u'.'},  // Arabic (Saudi Arabia)
+      {0x0407, u'.', u','},  // German
+      {0x040c, u'/', u','},  // French
+      {0x0409, u'/', u'.'},  // English (United States)
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Lcid);
+    ReloadFormatSettings(c.Lcid);
+    EXPECT_EQ(FormatSettings().DateSeparator, c.Date);
+    EXPECT_EQ(FormatSettings().DecimalSeparator, c.Decimal);
+    const std::u16string date = DateToStr(EncodeDate(2008, 6, 15));
+    EXPECT_EQ(std::count(date.begin(), date.end(), c.Date), 2) << AsWide(date);
+  }
+  FormatSettings() = saved;
 }
 
 TEST_F(LaResourceWin, SwitchToGermanAndBack) {
