@@ -249,6 +249,45 @@ TEST_F(MainFlowTest, FinishOpensTheReadmeAndStartsTheTool) {
   EXPECT_EQ(form.ExitAsked, 0);
 }
 
+// What report_start.exe (built beside this program) wrote about its start, once it has:
+// the file name of the process that started it, and its command line.
+std::vector<std::u16string> WaitForStartReport(const fs::path& Program) {
+  const fs::path report = fs::path(Program).concat(".txt");
+  for (int i = 0; i < 300 && !fs::exists(report); ++i) Sleep(50);
+  std::ifstream in(report, std::ios::binary);
+  std::vector<std::u16string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(FromUtf8(line));
+  return lines;
+}
+
+TEST_F(MainFlowTest, FinishActionsAreStartedByTheDesktopShell) {
+  // The setup runs elevated; the read-me and the tool are for the signed-in user, so the
+  // desktop's shell (Explorer, running as that user) starts them, not the setup.
+  test::TMainFormProbe& form = MakeForm();
+  form->OnOpenDocument = nullptr;
+  form->OnStartProgram = nullptr;
+  const fs::path helper = test::PayloadPath(u"report_start").replace_extension(".exe");
+  const std::u16string package = PathOf("Shared Files\\My Package.vxp");
+  for (const bool document : {false, true}) {
+    SCOPED_TRACE(document ? "OpenDocument" : "StartProgram");
+    // A folder and a name with spaces: both must reach the shell whole.
+    const std::u16string program =
+        PathOf(document ? "Read Me\\Report Start.exe" : "Tool Folder\\Report Start.exe");
+    fs::create_directories(fs::path(program).parent_path());
+    fs::copy_file(helper, fs::path(program));
+    if (document)
+      form->OpenDocument(program);
+    else
+      form->StartProgram(program, u"\"" + program + u"\" \"" + package + u"\"");
+    const std::vector<std::u16string> report = WaitForStartReport(program);
+    ASSERT_EQ(report.size(), 2u) << "the program did not start";
+    EXPECT_TRUE(SameText(report[0], u"explorer.exe")) << AsWide(report[0]);
+    if (!document) {
+      EXPECT_TRUE(report[1].ends_with(u" \"" + package + u"\"")) << AsWide(report[1]);
+    }
+  }
+}
+
 TEST_F(MainFlowTest, ClosingDuringTheRunOnlyStopsIt) {
   test::TMainFormProbe& form = MakeForm();
   form.ExitAnswer = true;
