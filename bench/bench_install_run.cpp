@@ -24,12 +24,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
-#include <vector>
 
+#include "PayloadModule.h"
 #include "engine/Installer.h"
 #include "win/WinString.h"
 
@@ -38,14 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr wchar_t kModuleName[] = L"bench_install_payload.dll";
-
-bool AddArchive(HANDLE Update, const wchar_t* Name, const fs::path& Archive) {
-  std::ifstream in(Archive, std::ios::binary);
-  if (!in) return false;
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  return UpdateResourceW(Update, L"VEXILON", Name, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
-                         const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()));
-}
 
 PROCESS_MEMORY_COUNTERS_EX MemoryCounters() {
   PROCESS_MEMORY_COUNTERS_EX counters{};
@@ -62,23 +52,6 @@ double CpuSeconds() {
     return (static_cast<uint64_t>(Time.dwHighDateTime) << 32 | Time.dwLowDateTime) / 1e7;
   };
   return seconds(kernel) + seconds(user);
-}
-
-int Prepare(const fs::path& Application, const fs::path& Uninstall, const fs::path& Net,
-            const fs::path& Module, const fs::path& Work) {
-  fs::create_directories(Work);
-  const fs::path module = Work / kModuleName;
-  // (libstdc++'s overwrite_existing fails under Wine when the copy exists.)
-  fs::remove(module);
-  fs::copy_file(Module, module);
-  HANDLE update = BeginUpdateResourceW(module.c_str(), FALSE);
-  if (!update || !AddArchive(update, L"APPLICATION", Application) ||
-      !AddArchive(update, L"UNINSTALL", Uninstall) || !AddArchive(update, L"NET", Net) ||
-      !EndUpdateResourceW(update, FALSE)) {
-    std::fprintf(stderr, "cannot add the archives to the module (error %lu)\n", GetLastError());
-    return 1;
-  }
-  return 0;
 }
 
 int Install(const fs::path& Work) {
@@ -145,7 +118,8 @@ int Install(const fs::path& Work) {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"prepare" && argc == 7)
-    return Prepare(argv[2], argv[3], argv[4], argv[5], fs::path(argv[6]).make_preferred());
+    return vx::bench::PreparePayloadModule(argv[2], argv[3], argv[4], argv[5],
+                                           fs::path(argv[6]).make_preferred(), kModuleName);
   if (mode == L"install" && argc == 3) return Install(fs::path(argv[2]).make_preferred());
   std::fprintf(stderr,
                "usage: bench_install_run prepare APPLICATION.zip UNINSTALL.zip NET.zip "

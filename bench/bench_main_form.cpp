@@ -30,13 +30,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "PayloadModule.h"
 #include "engine/Installer.h"
 #include "localization/LaResource.h"
 #include "localization/LaUtils.h"
@@ -200,31 +199,6 @@ int Switch(const fs::path& Module, const fs::path& Scratch, int Rounds) {
   return result;
 }
 
-bool AddArchive(HANDLE Update, const wchar_t* Name, const fs::path& Archive) {
-  std::ifstream in(Archive, std::ios::binary);
-  if (!in) return false;
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  return UpdateResourceW(Update, L"VEXILON", Name, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
-                         const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()));
-}
-
-int Prepare(const fs::path& Application, const fs::path& Uninstall, const fs::path& Net,
-            const fs::path& Module, const fs::path& Work) {
-  fs::create_directories(Work);
-  const fs::path module = Work / kModuleName;
-  // (libstdc++'s overwrite_existing fails under Wine when the copy exists.)
-  fs::remove(module);
-  fs::copy_file(Module, module);
-  HANDLE update = BeginUpdateResourceW(module.c_str(), FALSE);
-  if (!update || !AddArchive(update, L"APPLICATION", Application) ||
-      !AddArchive(update, L"UNINSTALL", Uninstall) || !AddArchive(update, L"NET", Net) ||
-      !EndUpdateResourceW(update, FALSE)) {
-    std::fprintf(stderr, "cannot add the archives to the module (error %lu)\n", GetLastError());
-    return 1;
-  }
-  return 0;
-}
-
 int Progress(const fs::path& Work) {
   const fs::path out = Work / L"out";
   if (fs::exists(out)) {
@@ -324,7 +298,8 @@ int wmain(int argc, wchar_t** argv) {
       return Switch(fs::path(argv[2]).make_preferred(), fs::path(argv[3]).make_preferred(),
                     std::max(1, _wtoi(argv[4])));
     if (mode == L"prepare" && argc == 7)
-      return Prepare(argv[2], argv[3], argv[4], argv[5], fs::path(argv[6]).make_preferred());
+      return vx::bench::PreparePayloadModule(argv[2], argv[3], argv[4], argv[5],
+                                             fs::path(argv[6]).make_preferred(), kModuleName);
     if (mode == L"progress" && argc == 3) return Progress(fs::path(argv[2]).make_preferred());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_main_form: %s\n", e.what());

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Installer.h"
 #include "engine/LaInstaller.h"
 #include "engine/LaSystemIntegration.h"
 #include "localization/LaUtils.h"
@@ -251,6 +253,26 @@ inline void ClearInstallTraces(const std::vector<std::u16string>& Entries,
   RemoveTree(IncludeBackslash(Programs) + Folder);
   for (const char16_t* link : {u"Vexilon.lnk", u"Vexilon (2).lnk"})
     DeleteFileW(AsWide(IncludeBackslash(Desktop) + link));
+}
+
+// An installer with the choices of the wizard, in the order it hands them over: the
+// samples stay in the installation directory, the settings go to Personal, the shortcuts to
+// the start-menu folder Folder and the desktop; every pack but XML is selected, and German is
+// the language of the settings. Built over the payload loaded now.
+inline std::unique_ptr<TInstaller> WizardInstaller(const std::u16string& InstallDir,
+                                                   const std::u16string& Personal,
+                                                   const std::u16string& Folder) {
+  auto installer = std::make_unique<TInstaller>();
+  installer->SetInstallDirectory(InstallDir);
+  installer->PersonalDirectory = Personal;
+  installer->SamplesToPersonalDirectory = false;
+  installer->ProgramFolder = Folder;
+  installer->CreateDesktopIcon = true;
+  installer->AddSamplesToRecentList = true;
+  installer->FindComponent(u"XML")->Selected = false;
+  installer->DefaultLanguage = u"de";
+  installer->VistaOrLater = [] { return true; };
+  return installer;
 }
 
 inline std::filesystem::path PayloadPath(const std::u16string& Name) {

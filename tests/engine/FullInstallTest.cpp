@@ -97,22 +97,10 @@ class FullInstallTest : public test::TempDirTest {
     test::ClearInstallTraces({u"Vexilon 2008", u"Vexilon 2008 (2)", u"Vexilon 2008 (3)"}, ides,
                              Programs, kFolder, Desktop);
   }
-  // An installer with the choices of the wizard, in the order it hands them over: the
-  // samples stay in the installation directory, the settings go to the personal directory;
-  // every pack but XML is selected.
+  // The wizard's choices, with this test's start-menu folder.
   std::unique_ptr<TInstaller> Prepare(const std::u16string& InstallDir,
                                       const std::u16string& Personal) {
-    auto installer = std::make_unique<TInstaller>();
-    installer->SetInstallDirectory(InstallDir);
-    installer->PersonalDirectory = Personal;
-    installer->SamplesToPersonalDirectory = false;
-    installer->ProgramFolder = kFolder;
-    installer->CreateDesktopIcon = true;
-    installer->AddSamplesToRecentList = true;
-    installer->FindComponent(u"XML")->Selected = false;
-    installer->DefaultLanguage = u"de";
-    installer->VistaOrLater = [] { return true; };
-    return installer;
+    return test::WizardInstaller(InstallDir, Personal, kFolder);
   }
   // The installation directory of the first installation.
   std::u16string App() const { return PathOf("Programs\\Vexilon 2008"); }

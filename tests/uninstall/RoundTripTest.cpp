@@ -67,18 +67,10 @@ class RoundTripTest : public test::TempDirTest {
                              Programs, kFolder, Desktop);
   }
 
+  // The wizard's choices, with this test's start-menu folder.
   std::unique_ptr<TInstaller> Prepare(const std::u16string& InstallDir,
                                       const std::u16string& Personal) {
-    auto installer = std::make_unique<TInstaller>();
-    installer->SetInstallDirectory(InstallDir);
-    installer->PersonalDirectory = Personal;
-    installer->ProgramFolder = kFolder;
-    installer->CreateDesktopIcon = true;
-    installer->AddSamplesToRecentList = true;
-    installer->FindComponent(u"XML")->Selected = false;
-    installer->DefaultLanguage = u"de";
-    installer->VistaOrLater = [] { return true; };
-    return installer;
+    return test::WizardInstaller(InstallDir, Personal, kFolder);
   }
   std::u16string App() const { return PathOf("Programs\\Vexilon 2008"); }
   void InstallFirst() { Prepare(App(), PathOf("Personal"))->Install(); }
