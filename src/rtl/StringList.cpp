@@ -6,17 +6,6 @@ namespace vx {
 
 namespace {
 
-class TUpdateScope {
- public:
-  explicit TUpdateScope(TStringList& List) : List_(List) { List.BeginUpdate(); }
-  ~TUpdateScope() { List_.EndUpdate(); }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
- private:
-  TStringList& List_;
-};
-
 [[noreturn]] void IndexError(int Index) {
   throw EStringListError(u"List index out of bounds (" + IntToStr(Index) + u")");
 }
@@ -48,7 +37,7 @@ void TStringList::Assign(const TPersistent* Source) {
 
 void TStringList::Assign(const TStringList& Source) {
   if (&Source == this) return;
-  TUpdateScope update(*this);
+  TStringListUpdate update(*this);
   Clear();
   NameValueSeparator_ = Source.NameValueSeparator_;
   AddStrings(Source);
@@ -69,7 +58,7 @@ void TStringList::Changed() {
 }
 
 void TStringList::AddStrings(const TStringList& Source) {
-  TUpdateScope update(*this);
+  TStringListUpdate update(*this);
   // Adding a list to itself must not see its own additions.
   const std::vector<TItem> copy = &Source == this ? Items_ : std::vector<TItem>();
   const std::vector<TItem>& items = &Source == this ? copy : Source.Items_;
@@ -242,7 +231,7 @@ std::u16string TStringList::Text() const {
 }
 
 void TStringList::SetText(std::u16string_view Value) {
-  TUpdateScope update(*this);
+  TStringListUpdate update(*this);
   Clear();
   size_t p = 0;
   while (p < Value.size()) {
@@ -275,7 +264,7 @@ std::u16string TStringList::CommaText() const {
 }
 
 void TStringList::SetCommaText(std::u16string_view Value) {
-  TUpdateScope update(*this);
+  TStringListUpdate update(*this);
   Clear();
   const size_t n = Value.size();
   size_t p = 0;

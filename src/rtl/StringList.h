@@ -138,4 +138,16 @@ class TStringList : public TPersistent {
   char16_t NameValueSeparator_ = u'=';
 };
 
+// Holds an update of List open for its life: OnChange comes once, at the end.
+class TStringListUpdate {
+ public:
+  explicit TStringListUpdate(TStringList& List) : List_(List) { List.BeginUpdate(); }
+  ~TStringListUpdate() { List_.EndUpdate(); }
+  TStringListUpdate(const TStringListUpdate&) = delete;
+  TStringListUpdate& operator=(const TStringListUpdate&) = delete;
+
+ private:
+  TStringList& List_;
+};
+
 }  // namespace vx

@@ -235,11 +235,15 @@ void TMainForm::FillLanguageList(bool Sorted) {
   std::vector<TAvailableLanguage> available;
   GetAvailableLanguages(available, u"");
   for (const TAvailableLanguage& language : available) codes.push_back(language.Code);
-  for (const std::u16string& code : codes) {
-    const std::u16string name = GetLanguageDisplayName(code);
-    items.AddObject(name, new TLanguageListItem(code, name));
+  {
+    // The window is filled once, with every entry in its order.
+    const TStringListUpdate update(items);
+    for (const std::u16string& code : codes) {
+      const std::u16string name = GetLanguageDisplayName(code);
+      items.AddObject(name, new TLanguageListItem(code, name));
+    }
+    if (Sorted) items.SetSorted(true);
   }
-  if (Sorted) items.SetSorted(true);
   list->SetItemIndex(-1);
   for (int i = 0; i < items.Count(); ++i)
     if (static_cast<TLanguageListItem*>(items.Objects(i))->Code == selected) {

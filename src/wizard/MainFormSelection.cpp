@@ -120,16 +120,21 @@ void TMainForm::FillSamples() {
   items.Clear();
   if (!Installer_) return;
   const std::u16string sizeFormat = LoadResString(res::SSampleSize);
-  for (int i = 0; i < Installer_->SampleComponentCount(); ++i) {
-    TLaVisibleComponent* component = Installer_->SampleComponents(i);
-    if (!component->HasArchive()) {
-      component->Selected = false;
-      continue;
+  {
+    // The window is filled once, with every entry.
+    const TStringListUpdate update(items);
+    for (int i = 0; i < Installer_->SampleComponentCount(); ++i) {
+      TLaVisibleComponent* component = Installer_->SampleComponents(i);
+      if (!component->HasArchive()) {
+        component->Selected = false;
+        continue;
+      }
+      // The size stands right-aligned in its column: the list draws the text after a tab
+      // there.
+      items.AddObject(
+          component->Caption + u"\t" + Format(sizeFormat, {component->Size / kKilobyte}),
+          component);
     }
-    // The size stands right-aligned in its column: the list draws the text after a tab
-    // there.
-    items.AddObject(component->Caption + u"\t" + Format(sizeFormat, {component->Size / kKilobyte}),
-                    component);
   }
   for (int i = 0; i < items.Count(); ++i) list->SetChecked(i, true);
 }
@@ -139,23 +144,27 @@ void TMainForm::FillComponentLanguages(const std::u16string& Name, TCheckListBox
   TStringList& items = *List.Items();
   items.SetOwnsObjects(true);
   items.Clear();
-  std::vector<std::u16string> codes;
-  const auto add = [&](const std::u16string& Code) {
-    for (const std::u16string& code : codes)
-      if (code == Code) return;
-    codes.push_back(Code);
-    AddCode(items, LocaleDatas().CodeToName(Code, Code), Code);
-  };
-  if (!FirstCode.empty()) add(FirstCode);
-  if (TLaInstallComponent* component = Installer_ ? Installer_->FindComponent(Name) : nullptr) {
-    TStringList files;
-    component->GetFileNames(files);
-    files.Sort();
-    const bool dictionaries = SameText(Name, u"SPELLCHECK");
-    for (int i = 0; i < files.Count(); ++i) {
-      const std::u16string code = dictionaries ? DictionaryLanguageCode(files.Strings(i))
-                                               : LanguageCodeOfFile(files.Strings(i));
-      if (!code.empty()) add(code);
+  {
+    // The window is filled once, with every entry.
+    const TStringListUpdate update(items);
+    std::vector<std::u16string> codes;
+    const auto add = [&](const std::u16string& Code) {
+      for (const std::u16string& code : codes)
+        if (code == Code) return;
+      codes.push_back(Code);
+      AddCode(items, LocaleDatas().CodeToName(Code, Code), Code);
+    };
+    if (!FirstCode.empty()) add(FirstCode);
+    if (TLaInstallComponent* component = Installer_ ? Installer_->FindComponent(Name) : nullptr) {
+      TStringList files;
+      component->GetFileNames(files);
+      files.Sort();
+      const bool dictionaries = SameText(Name, u"SPELLCHECK");
+      for (int i = 0; i < files.Count(); ++i) {
+        const std::u16string code = dictionaries ? DictionaryLanguageCode(files.Strings(i))
+                                                 : LanguageCodeOfFile(files.Strings(i));
+        if (!code.empty()) add(code);
+      }
     }
   }
   // Everything is offered checked; the first language is always installed, so its check
