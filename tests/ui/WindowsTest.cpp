@@ -147,9 +147,14 @@ TEST(WindowsTest, AnUpdatePaintsTheFormOnceAndNeverShowsAHiddenOne) {
     d.Form.Show();
     {
       const TFormUpdate outer(d.Form);
-      const TFormUpdate inner(d.Form);
-      d.Ok->SetText(u"Accept");
-      d.Form.SetBiDiMode(bdRightToLeft);
+      {
+        const TFormUpdate inner(d.Form);
+        d.Ok->SetText(u"Accept");
+        d.Form.SetBiDiMode(bdRightToLeft);
+      }
+      // Painting stays off until the outer update ends (a window that does not redraw
+      // counts as not visible).
+      EXPECT_FALSE(IsWindowVisible(WindowOf(d.Form)));
     }
     EXPECT_TRUE(IsWindowVisible(WindowOf(d.Form)));
     EXPECT_TRUE(IsWindowVisible(WindowOf(*d.Ok)));
