@@ -167,8 +167,7 @@ std::u16string ExcludeBackslash(std::u16string_view Path) {
 }
 
 std::u16string ExtractFileName(std::u16string_view Path) {
-  const size_t p = Path.find_last_of(u"\\/:");
-  return std::u16string(p == std::u16string_view::npos ? Path : Path.substr(p + 1));
+  return std::u16string(Path.substr(NameStart(Path)));
 }
 
 bool IsRelativePath(std::u16string_view Path) {

@@ -1,5 +1,6 @@
 #include "ui/Form.h"
 
+#include "rtl/ValueScope.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/FormLoader.h"
@@ -147,15 +148,11 @@ void TCustomForm::SetVisible(bool Value) {
   }
   if (Value == Visible()) return;
   if (Value) {
-    Showing_ = true;
     HiddenWhileShowing_ = false;
-    try {
+    {
+      const TValueScope showing(Showing_, true);
       DoShow();
-    } catch (...) {
-      Showing_ = false;
-      throw;
     }
-    Showing_ = false;
     if (HiddenWhileShowing_) return;
   } else if (OnHide && !Destroying()) {
     OnHide(this);

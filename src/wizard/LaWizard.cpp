@@ -4,6 +4,7 @@
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
+#include "rtl/ValueScope.h"
 #include "wizard/LaWizardControls.h"
 
 namespace vx {
@@ -260,14 +261,8 @@ void TLaWizard::Restart() {
 void TLaWizard::Loaded() {
   TComponent::Loaded();
   if (Designing()) return;
-  Loading_ = true;
-  try {
-    Restart();
-  } catch (...) {
-    Loading_ = false;
-    throw;
-  }
-  Loading_ = false;
+  const TValueScope loading(Loading_, true);
+  Restart();
 }
 
 void TLaWizard::Notification(TComponent* Component, TOperation Operation) {
