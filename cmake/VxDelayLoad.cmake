@@ -14,6 +14,7 @@ function(vx_make_delay_libraries)
   get_filename_component(bin_dir ${CMAKE_C_COMPILER} DIRECTORY)
   find_program(VX_DLLTOOL NAMES ${VX_MINGW_TRIPLE}-dlltool HINTS ${bin_dir} REQUIRED)
   find_program(VX_NM NAMES ${VX_MINGW_TRIPLE}-nm HINTS ${bin_dir} REQUIRED)
+  find_program(VX_OBJCOPY NAMES ${VX_MINGW_TRIPLE}-objcopy HINTS ${bin_dir} REQUIRED)
   set(out_dir ${CMAKE_BINARY_DIR}/delayload)
   file(MAKE_DIRECTORY ${out_dir})
   if(VX_MINGW_TRIPLE MATCHES "^i686")
@@ -55,6 +56,17 @@ function(vx_make_delay_libraries)
     execute_process(COMMAND ${VX_DLLTOOL} --machine ${machine} --kill-at
         --input-def ${out_dir}/${dll}.def --dllname ${dll}.dll --output-delaylib ${target}
       WORKING_DIRECTORY ${out_dir} COMMAND_ERROR_IS_FATAL ANY)
+    if(machine STREQUAL "i386")
+      # The i386 linker drops the code section of an import-library member whose jump
+      # thunk nobody calls: a dllimport call goes through the slot, not the thunk. In a
+      # delay-import member that section also holds the stub the slot starts out pointing
+      # at, so the slot would be left 0 and the first call would jump there. As a data
+      # section under another name, it is no longer taken for a jump thunk and is kept;
+      # the name still places it in the executable's code section.
+      execute_process(COMMAND ${VX_OBJCOPY}
+          --rename-section ".text=.text$vxdelay,contents,alloc,load,readonly,data" ${target}
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()
   endforeach()
   # Searched before the toolchain's own library directory.
   add_link_options(-L${out_dir})
