@@ -9,6 +9,19 @@ if(WIN32)
   target_compile_definitions(vx_options INTERFACE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0500 WINVER=0x0500)
 endif()
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # i686 computes doubles on the x87 unit, whose registers hold 64-bit mantissas: a value
+  # kept in a register and the same value stored as a double compare unequal (two equal file
+  # time stamps did). MinGW's start-up sets that extended precision; this object sets the
+  # 53-bit precision of a double instead, as the system itself and other compilers' run-time
+  # libraries do, and needs no SSE2.
+  execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=CRT_fp8.o
+    OUTPUT_VARIABLE vx_crt_fp8 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT EXISTS ${vx_crt_fp8})
+    message(FATAL_ERROR "CRT_fp8.o is not in the MinGW toolchain")
+  endif()
+  target_link_options(vx_options INTERFACE ${vx_crt_fp8})
+endif()
 option(VX_FUZZ "Build the libFuzzer targets (clang; native only)" OFF)
 if(VX_FUZZ)
   target_compile_options(vx_options INTERFACE

@@ -184,8 +184,8 @@ void TLaInstaller::InstallComponent(TLaInstallComponent& Component) {
   if (OnComponent) OnComponent(this, &Component);
   std::u16string directory = Component.Directory;
   if (dynamic_cast<TLaSampleComponent*>(&Component) && SamplesToPersonalDirectory) {
-    directory = SpecialFolder(sfPersonal) + u"\\" + ProgramFolder;
-    if (!Component.Directory.empty()) directory += u"\\" + Component.Directory;
+    directory = JoinPath(SpecialFolder(sfPersonal), ProgramFolder);
+    if (!Component.Directory.empty()) directory = JoinPath(directory, Component.Directory);
   }
   ExtractArchive(Component.ResourceName, directory, Component.OverwriteMode,
                  Component.UsePersonalDirectory);

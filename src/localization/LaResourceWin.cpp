@@ -69,8 +69,8 @@ std::u16string FileDirectory(std::u16string_view Path) {
 
 // The personal-folder fallback for a base file name: <personal>\Vexilon\<name>.
 std::u16string PersonalBaseName(std::u16string_view FileName) {
-  return GetSpecialFolder(CSIDL_PERSONAL) + u"\\" + kPersonalFolderName + u"\\" +
-         std::u16string(FileName.substr(NameStart(FileName)));
+  return JoinPath(JoinPath(GetSpecialFolder(CSIDL_PERSONAL), kPersonalFolderName),
+                  FileName.substr(NameStart(FileName)));
 }
 
 std::span<const uint8_t> CarriedBytes(std::u16string_view Code) {

@@ -166,6 +166,15 @@ std::u16string ExcludeBackslash(std::u16string_view Path) {
   return std::u16string(Path);
 }
 
+std::u16string JoinPath(std::u16string_view Dir, std::u16string_view Name) {
+  while (!Name.empty() && Name.front() == kBackslash) Name.remove_prefix(1);
+  while (!Dir.empty() && Dir.back() == kBackslash) Dir.remove_suffix(1);
+  std::u16string r(Dir);
+  r += kBackslash;
+  r += Name;
+  return r;
+}
+
 std::u16string ExtractFileName(std::u16string_view Path) {
   return std::u16string(Path.substr(NameStart(Path)));
 }

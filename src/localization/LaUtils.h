@@ -95,6 +95,10 @@ bool IsVistaOrLater();
 
 std::u16string IncludeBackslash(std::u16string_view Path);
 std::u16string ExcludeBackslash(std::u16string_view Path);
+// Dir and Name with exactly one backslash between them, whether Dir ends in one (a drive
+// root, or a shell folder as some systems give it) or Name starts with one. An empty Dir
+// gives "\Name", the root of the current drive, as "Dir\Name" would.
+std::u16string JoinPath(std::u16string_view Dir, std::u16string_view Name);
 // The part after the last "\\", "/" or ":" (the whole path when it has none).
 std::u16string ExtractFileName(std::u16string_view Path);
 bool IsRelativePath(std::u16string_view Path);

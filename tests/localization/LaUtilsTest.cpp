@@ -126,6 +126,22 @@ TEST(PathHelpers, Backslashes) {
   for (const auto& [in, out] : exclude) EXPECT_EQ(ExcludeBackslash(in), out) << U8(in);
 }
 
+TEST(PathHelpers, JoinPathNeverDoublesTheSeparator) {
+  struct TCase {
+    std::u16string Dir, Name, Joined;
+  };
+  const TCase cases[] = {
+      {u"C:\\Users\\me\\Documents", u"Vexilon 2008", u"C:\\Users\\me\\Documents\\Vexilon 2008"},
+      // Wine gives the documents folder with its backslash; a drive root always has one.
+      {u"C:\\users\\me\\Documents\\", u"Vexilon 2008", u"C:\\users\\me\\Documents\\Vexilon 2008"},
+      {u"D:\\", u"Vexilon 2008", u"D:\\Vexilon 2008"},
+      {u"C:\\a", u"\\b\\c", u"C:\\a\\b\\c"},
+      {u"\\\\server\\share\\", u"x", u"\\\\server\\share\\x"},
+      {u"", u"Vexilon 2008", u"\\Vexilon 2008"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(JoinPath(c.Dir, c.Name), c.Joined) << U8(c.Dir);
+}
+
 TEST(PathHelpers, IsRelativePath) {
   const std::pair<std::u16string, bool> cases[] = {
       {u"", false},         {u"\\dir\\file", false}, {u"\\\\server\\share", false},
