@@ -440,9 +440,14 @@ const TLaUninstaller::TRoot* TLaUninstaller::PlaceOf(const std::u16string& Path,
 bool TLaUninstaller::LinkOnTheWay(const std::u16string& Path, const TRoot& Root) const {
   // Every level below the place, the target included: a junction or symbolic link there
   // would lead the removal somewhere else (a directory link removed under Wine even takes
-  // the directory it points to).
+  // the directory it points to). The installation and personal directories are checked
+  // themselves too: the setup made them, so a link there was put in their place by someone
+  // else. The desktop and the programs folder are the system's, and may lead elsewhere by
+  // the user's own choice.
+  const bool ownPlace = Root.Kind == rkInstall || Root.Kind == rkPersonal;
   std::u16string level = Path;
-  while (IsBelowDirectory(level, Root.Path) || AnsiSameText(level, Path)) {
+  while (IsBelowDirectory(level, Root.Path) || AnsiSameText(level, Path) ||
+         (ownPlace && AnsiSameText(level, Root.Path))) {
     const DWORD attributes = Attributes(level);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
       return true;

@@ -209,6 +209,42 @@ TEST_F(UninstallerTest, AHostileLogRemovesNothingOutside) {
   EXPECT_TRUE(test::IsReparsePoint(App + u"\\Linked"));
 }
 
+// The personal directory the registry names for this installation, replaced by a link to
+// someone else's folder: nothing below it is removed, and the records are reported.
+TEST_F(UninstallerTest, NothingIsRemovedThroughAPersonalDirectoryThatIsALink) {
+  const std::u16string product = u"Software\\Vexilon";
+  ASSERT_FALSE(test::KeyExists(HKEY_LOCAL_MACHINE, product));
+  struct Cleanup {
+    ~Cleanup() { test::DeleteKey(HKEY_LOCAL_MACHINE, u"Software\\Vexilon"); }
+  } cleanup;
+  fs::create_directories(Dir / "Victim/Net");
+  Put("Victim/precious.txt", "keep me");
+  Put("Victim/Net/ReadMe.txt", "mine");
+  Put("App/VxUninstall.exe", "MZ");
+  Put("App/Vexilon.exe", "MZ");
+  test::TDirectoryLink personal(PathOf("Personal"), PathOf("Victim"));
+  ASSERT_TRUE(personal.Made()) << "the prefix cannot make a directory link";
+  const std::u16string setup = product + u"\\Setup1";
+  test::WriteValue(HKEY_LOCAL_MACHINE, setup, u"InstallDir", App);
+  test::WriteValue(HKEY_LOCAL_MACHINE, setup, u"PersonalDir", PathOf("Personal"));
+  WriteLog({u"file;Vexilon.exe", u"regkey;HKEY_LOCAL_MACHINE;\\Software\\Vexilon\\Setup1",
+            u"regvalue;HKEY_LOCAL_MACHINE;Software\\Vexilon\\Setup1;InstallDir;",
+            u"regvalue;HKEY_LOCAL_MACHINE;Software\\Vexilon\\Setup1;PersonalDir;",
+            u"dir;..\\Personal", u"file;..\\Personal\\precious.txt", u"dir;..\\Personal\\Net",
+            u"file;..\\Personal\\Net\\ReadMe.txt"});
+
+  const L kept = Run(false);
+  EXPECT_EQ(Get("Victim/precious.txt"), "keep me");
+  EXPECT_EQ(Get("Victim/Net/ReadMe.txt"), "mine");
+  EXPECT_TRUE(test::IsReparsePoint(PathOf("Personal")));
+  EXPECT_FALSE(Exists("App/Vexilon.exe"));
+  const std::u16string personalDir = PathOf("Personal");
+  EXPECT_EQ(kept, (L{IntToStr(urOutside) + u" " + personalDir + u"\\Net\\ReadMe.txt",
+                     IntToStr(urOutside) + u" " + personalDir + u"\\Net",
+                     IntToStr(urOutside) + u" " + personalDir + u"\\precious.txt",
+                     IntToStr(urOutside) + u" " + personalDir}));
+}
+
 TEST_F(UninstallerTest, ADamagedLogRemovesWhatItCanRead) {
   Put("App/a.txt", "a");
   Put("App/b.txt", "b");
