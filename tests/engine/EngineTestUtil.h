@@ -177,10 +177,15 @@ class TDirectoryLink {
     for (int i = 0; i < 50 && !IsReparsePoint(Link_); ++i) Sleep(100);
   }
   ~TDirectoryLink() {
-    if (UnixLink_.empty())
+    if (UnixLink_.empty()) {
       RemoveDirectoryW(AsWide(Link_));
-    else
-      Run(u"Z:\\bin\\rm -f \"" + UnixLink_ + u"\"");
+      return;
+    }
+    Run(u"Z:\\bin\\rm -f \"" + UnixLink_ + u"\"");
+    // As above: wait until the link is gone. A fixture that cleans up its folder right after
+    // would otherwise still meet the link, and std::filesystem::remove_all, which takes
+    // Wine's link for a directory, walks into it and never ends.
+    for (int i = 0; i < 50 && IsReparsePoint(Link_); ++i) Sleep(100);
   }
   TDirectoryLink(const TDirectoryLink&) = delete;
   TDirectoryLink& operator=(const TDirectoryLink&) = delete;
