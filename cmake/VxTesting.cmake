@@ -10,11 +10,6 @@ if(VX_SANITIZE AND NOT WIN32)
 endif()
 include(GoogleTest)
 
-# The i686 programs run under 32-bit Wine emulated by qemu-i386, where starting a program
-# takes a second or more: there each test program is one CTest test that runs all its cases
-# in one process, instead of one process per case.
-option(VX_WHOLE_PROGRAM_TESTS "One CTest test per test program, not per case" OFF)
-
 # vx_test(name SOURCES ... DEPS ... [WIN32_SOURCES ...] [RESOURCES ...] [PROPERTIES ...]
 #         [ENVIRONMENT VAR=value...])
 # One GoogleTest program; every test case becomes a CTest test. Cross-built programs are
@@ -39,14 +34,6 @@ function(vx_test name)
   set(properties TIMEOUT 120 LABELS ${name})
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
-  if(VX_WHOLE_PROGRAM_TESTS)
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 LABELS ${name} ${ARG_PROPERTIES})
-    if(ARG_ENVIRONMENT)
-      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
-    endif()
-    return()
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
