@@ -272,6 +272,33 @@ TEST(WinHandle, OwnsOnlyRealHandlesAndKeepsTheLastError) {
 
 // --- Message boxes --------------------------------------------------------------------
 
+// The message box of this process with the given caption. Tests run side by side on
+// one desktop, so a box of another test's process must never be the one pressed.
+HWND FindOwnBox(const std::u16string& caption) {
+  struct TSearch {
+    const std::u16string* Caption;
+    HWND Found;
+  } search{&caption, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& s = *reinterpret_cast<TSearch*>(param);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t className[16]{};
+        wchar_t text[64]{};
+        GetClassNameW(window, className, 16);
+        GetWindowTextW(window, text, 64);
+        if (process == GetCurrentProcessId() && std::wstring(className) == L"#32770" &&
+            std::wstring(text) == AsWide(*s.Caption)) {
+          s.Found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
 // Presses a button of the next message box with the given caption, from another thread.
 class BoxClicker {
  public:
@@ -283,7 +310,7 @@ class BoxClicker {
  private:
   void Run(int button) {
     for (int i = 0; i < 400 && !Clicked_; ++i) {
-      if (HWND box = FindWindowW(L"#32770", AsWide(Caption_))) {
+      if (HWND box = FindOwnBox(Caption_)) {
         PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
         Clicked_ = true;
       }
