@@ -37,6 +37,7 @@ function(vx_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT ${timeout}
     PROPERTIES ${properties} ${ARG_PROPERTIES})
 endfunction()

@@ -48,9 +48,10 @@ void TLaInstaller::Install() {
   } catch (...) {
     // Whatever the run made before it failed stays recorded, so that the uninstaller can
     // take a partial installation away; the caller sees the run's own error, never one of
-    // saving the log.
+    // saving the log. A run refused before its first write leaves no log (nor a folder for
+    // it) behind.
     try {
-      UninstallLog_.Save();
+      if (UninstallLog_.Lines().Count() > 0) UninstallLog_.Save();
     } catch (...) {
     }
     throw;
@@ -67,6 +68,8 @@ void TInstaller::Execute() {
   ProgressBase = 0;
   ProgressTotal = 1 + 100 * archives;
 
+  // Before the first write: nothing goes through a link planted in the documents folder.
+  RefusePersonalLinks();
   // The installation directory itself is the uninstaller's to remove, not the log's.
   if (!DirectoryExists(InstallDirectory)) ForceDirectoryPath(InstallDirectory);
   const std::u16string samples = GetSamplesDirectory();

@@ -84,12 +84,6 @@ bool IsSkippedResource(const std::u16string& Name) {
   return Name == u"UNINSTALL" || Name == u"INFO" || Name.rfind(u"LICENSETEXT", 0) == 0;
 }
 
-std::u16string JoinPath(const std::u16string& Dir, std::u16string_view Name) {
-  std::u16string path = Dir;
-  if (!path.empty() && path.back() != u'\\') path += u'\\';
-  return path.append(Name);
-}
-
 // Calls Found with the name of every file (no directory) matching Pattern directly in Dir,
 // in the order the file system lists them.
 template <typename F>
@@ -327,19 +321,28 @@ void TInstaller::WriteSettingsFile() {
   // elsewhere is the user's own choice; below them, links are not written through.
   const std::u16string dir = ExcludeBackslash(
       std::u16string_view(fileName).substr(0, fileName.size() - std::size(kSettingsFileName) + 1));
-  if (!PersonalDirectory.empty() && AnsiSameText(dir, ExcludeBackslash(PersonalDirectory))) {
-    const std::u16string documents = ExcludeBackslash(SpecialFolder(sfPersonal));
-    RefuseLinksBelow(dir, !documents.empty() && IsBelowDirectory(dir, documents) ? documents : dir);
-  }
+  if (!PersonalDirectory.empty() && AnsiSameText(dir, ExcludeBackslash(PersonalDirectory)))
+    RefusePersonalLinks();
   // The personal directory exists only once something went there (the samples): the
   // settings may be the first. Its new levels are the installation's, like any directory.
   for (const std::u16string& level : DirectoryLevels(dir))
     if (!DirectoryExists(level)) CreateDirectory(level);
-  UninstallLog().AddNewFile(fileName, false);
+  try {
+    WriteSettings(fileName);
+  } catch (...) {
+    // Whatever part of it was written is the uninstaller's to remove.
+    if (FileExists(fileName)) UninstallLog().AddFile(fileName);
+    throw;
+  }
+  // With its time stamp: once the user's tool has changed the settings, they are the user's
+  // and the uninstaller keeps them.
+  UninstallLog().AddFile(fileName, true);
+}
 
+void TInstaller::WriteSettings(const std::u16string& FileName) const {
   const std::u16string samples = GetSamplesDirectory();
   TLaXmlFile xml;
-  xml.BeginWrite(fileName);
+  xml.BeginWrite(FileName);
   xml.WriteStartTag(u"options");
   // A removable installation carries no interface language: the medium may be used on
   // machines whose users want another one.
@@ -363,6 +366,15 @@ void TInstaller::WriteSettingsFile() {
   }
   xml.WriteEndTag();
   xml.EndWrite();
+}
+
+void TInstaller::RefusePersonalLinks() const {
+  const std::u16string documents = ExcludeBackslash(SpecialFolder(sfPersonal));
+  if (documents.empty()) return;
+  const std::u16string samples =
+      SamplesToPersonalDirectory ? JoinPath(documents, ProgramFolder) : std::u16string();
+  for (const std::u16string& dir : {ExcludeBackslash(PersonalDirectory), ExcludeBackslash(samples)})
+    if (IsBelowDirectory(dir, documents)) RefuseLinksBelow(dir, documents);
 }
 
 bool TInstaller::CreateShortcut(const std::u16string& Dir, const std::u16string& FileName,

@@ -68,11 +68,16 @@ class TInstaller : public TLaInstaller {
   // disk (whose settings travel with the medium); in the installation directory otherwise.
   std::u16string GetSettingsFileName() const;
   // Writes the settings file of a new installation (the default language, and the sample
-  // projects that exist when they go to the recent list) and records it, with the levels of
-  // its directory it had to make. An existing
-  // settings file is the user's: it is neither rewritten nor recorded. A junction or symbolic
-  // link in the part of the personal directory the setup answers for raises EInOutError.
+  // projects that exist when they go to the recent list) and records it with its time
+  // stamp, with the levels of its directory it had to make. An existing settings file is
+  // the user's: it is neither rewritten nor recorded. A junction or symbolic link in the
+  // part of the personal directory the setup answers for raises EInOutError.
   void WriteSettingsFile();
+  // Raises EInOutError when the personal directory or the samples folder lies in the
+  // documents folder and it, or a level between it and the documents folder, is a junction
+  // or symbolic link: whoever can write to the documents folder may have put it there. The
+  // run calls it before it writes anything.
+  void RefusePersonalLinks() const;
 
   // A shortcut LinkName in ShortcutDirectory to the file FileName in Dir, made only when
   // that file exists and no such shortcut does; with Unique the link takes the first free
@@ -157,6 +162,8 @@ class TInstaller : public TLaInstaller {
   // ProgramFolder from the installation the product's uninstall entry names. A missing
   // entry, command or directory means there is none; nothing is reported.
   void DetectExistingInstallation();
+  // The settings file's content, written to FileName.
+  void WriteSettings(const std::u16string& FileName) const;
 
   std::vector<TLaVisibleComponent*> SampleComponents_;  // not owned
 };

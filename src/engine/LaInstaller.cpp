@@ -193,16 +193,22 @@ void TLaInstaller::InstallComponent(TLaInstallComponent& Component) {
 
 void TLaInstaller::CreateDirectory(const std::u16string& Dir) {
   if (Dir.empty()) return;
-  ::CreateDirectoryW(AsWide(Dir), nullptr);
-  UninstallLog_.AddDirectory(Dir);
+  // Only a directory this run made is the uninstaller's to remove: one that was there
+  // already is the user's, and one that could not be made (a file of that name stands
+  // there) would be a record of something that never was.
+  if (::CreateDirectoryW(AsWide(Dir), nullptr)) UninstallLog_.AddDirectory(Dir);
 }
 
 std::u16string TLaInstaller::LinkBase(const std::u16string& Target) const {
+  const std::u16string documents = ExcludeBackslash(SpecialFolder(sfPersonal));
+  std::u16string personal = ExcludeBackslash(PersonalDirectory);
+  // A personal directory in the documents folder is the setup's own folder there, which
+  // whoever writes to the documents folder could have replaced by a link: it is checked
+  // itself, with the documents folder as the base.
+  if (!documents.empty() && IsBelowDirectory(personal, documents)) personal.clear();
   std::u16string base = Target;
   size_t length = 0;
-  for (const std::u16string& chosen :
-       {SpecialFolder(sfPersonal), PersonalDirectory, InstallDirectory}) {
-    const std::u16string dir = ExcludeBackslash(chosen);
+  for (const std::u16string& dir : {documents, personal, ExcludeBackslash(InstallDirectory)}) {
     if (dir.size() <= length) continue;
     if (AnsiSameText(dir, ExcludeBackslash(Target)) || IsBelowDirectory(Target, dir)) {
       base = dir;
@@ -228,11 +234,12 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   }
   // Below this base, an existing junction or symbolic link is never written through: the
   // base itself and what lies above it are the user's choice.
-  const std::u16string base =
-      relative ? (UsePersonalDirectory ? PersonalDirectory : InstallDirectory) : LinkBase(target);
-  if (!DirectoryExists(target)) CreateDirectory(target);
+  const std::u16string base = LinkBase(target);
   CurrentArchive = ResourceName;
   CheckedRoot_.clear();
+  // The target's levels are checked before the first one is made: a link planted on the way
+  // stops the archive before anything of it is written.
+  ForceRecordedDirectories(target, base);
   PasswordCancelled_ = false;
   ArchivePercent_ = 0;
 
@@ -330,7 +337,9 @@ void TLaInstaller::EntryEnd(const TLaZipReader& Outer, int64_t Index, const std:
                             const std::u16string& Root, bool Expands) {
   if (!Expands) {
     // Recorded once it is in place: an entry that failed to decode left nothing behind.
-    if (CurrentComponent != nullptr) UninstallLog_.AddFile(FName);
+    // With its time stamp: a file the user changes later is kept by the uninstaller and
+    // never overwritten by another run.
+    if (CurrentComponent != nullptr) UninstallLog_.AddFile(FName, true);
     return;
   }
   // The nested archive is deleted however its expansion ends.

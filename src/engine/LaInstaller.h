@@ -119,7 +119,8 @@ class TLaInstaller : public TObject {
   void InstallComponent(TLaInstallComponent& Component);
   void ExtractArchive(const std::u16string& ResourceName, const std::u16string& Directory,
                       uint8_t OverwriteMode, bool UsePersonalDirectory);
-  // Creates that one directory level (a failure is ignored) and records it.
+  // Creates that one directory level and records it when this call made it (one that was
+  // there already, or could not be made, is not recorded).
   void CreateDirectory(const std::u16string& Dir);
 
   // Registers the help file FileName with Windows Help (recorded); nothing happens without
@@ -168,9 +169,9 @@ class TLaInstaller : public TObject {
   // FName is in place: it is recorded, or, when it Expands, expanded and deleted.
   void EntryEnd(const TLaZipReader& Outer, int64_t Index, const std::u16string& FName,
                 const std::u16string& Root, bool Expands);
-  // The directory below which an absolute extraction target is checked for links: the
-  // deepest of the documents folder, the personal and the installation directory that holds
-  // Target, else Target itself.
+  // The directory below which an extraction target is checked for links: the deepest of the
+  // documents folder, the personal and the installation directory that holds Target, else
+  // Target itself. A personal directory inside the documents folder is checked itself.
   std::u16string LinkBase(const std::u16string& Target) const;
   void DirectoryEntry(const std::u16string& Path, const std::u16string& Root);
   void TotalPercent(int Percent);

@@ -150,9 +150,13 @@ TDateTime FileDateTime(std::u16string_view FileName) {
   if (FileName.empty() ||
       !GetFileAttributesExW(AsWide(std::u16string(FileName)), GetFileExInfoStandard, &data))
     return 0;
-  FILETIME local{};
+  // The local time the clock showed at that moment: with the daylight-saving rule of the
+  // file's date, not of today's, so the same file gives the same time all year round (the
+  // uninstall log compares such times months later).
+  SYSTEMTIME utc{};
   SYSTEMTIME st{};
-  if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &st))
+  if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &st))
     return 0;
   return ComposeDateTime(EncodeDate(st.wYear, st.wMonth, st.wDay),
                          EncodeTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds));

@@ -223,6 +223,7 @@ bool TLaUninstaller::Prepare() {
   OtherInstallations_.clear();
   UninstallKey_.clear();
   Failed_ = false;
+  Refused_ = false;
   Executed_ = false;
   if (!ReadLog()) return false;
   ReadRegistryFacts();
@@ -526,12 +527,15 @@ TLaUndoResult TLaUninstaller::Check(const std::u16string& Line, std::u16string& 
 
 void TLaUninstaller::Keep(TLaUndoItem Item) {
   if (Item.Result == urFailed) Failed_ = true;
+  // What the uninstaller refused to touch is still there: not removed, so never a success.
+  if (Item.Result == urOutside) Refused_ = true;
   Kept_.push_back(std::move(Item));
 }
 
 void TLaUninstaller::Execute() {
   Kept_.clear();
   Failed_ = false;
+  Refused_ = false;
   const int total = static_cast<int>(Records_.size());
   // Directories and keys that were not empty yet: a log whose order does not match the
   // nesting (records handed over from another installation come last) still empties them
@@ -584,8 +588,28 @@ void TLaUninstaller::Execute() {
   Executed_ = true;
 }
 
+bool TLaUninstaller::StillThere(const TRecord& Record) const {
+  switch (Record.Kind) {
+    case rkFile:
+    case rkDir:
+    case rkLine:
+      return Record.Malformed || Attributes(Record.Path) != INVALID_FILE_ATTRIBUTES;
+    case rkRegKey:
+    case rkRegValue: {
+      if (Record.Malformed || Record.Root == nullptr) return true;
+      TRegKey key;
+      return !IsMissing(static_cast<DWORD>(
+          RegOpenKeyExW(Record.Root, AsWide(Record.Key), 0, KEY_READ, key.Receive())));
+    }
+    default:
+      return true;
+  }
+}
+
 TLaUndoItem TLaUninstaller::Undo(const TRecord& Record) {
   TLaUndoItem item{Record.Line, Record.Target(), CheckRecord(Record)};
+  // A record refused for where it points names nothing to keep once that is gone.
+  if (item.Result == urOutside && !StillThere(Record)) item.Result = urDone;
   if (item.Result != urDone) return item;
   switch (Record.Kind) {
     case rkFile:
@@ -619,8 +643,9 @@ TLaUndoResult TLaUninstaller::UndoFile(const TRecord& Record, uint32_t& Error) {
       AnsiSameText(path, IncludeBackslash(Directory_) + kProgramName))
     return urDone;
   const DWORD attributes = Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return urDone;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return urChanged;
+  // Gone, or a directory of that name: nothing the setup wrote is left to remove.
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return urDone;
   if (!Record.Stamp.empty() && FormatTimeStamp(FileDateTime(path), false) != Record.Stamp)
     return urChanged;
   if (attributes & FILE_ATTRIBUTE_READONLY)
@@ -634,6 +659,11 @@ TLaUndoResult TLaUninstaller::UndoFile(const TRecord& Record, uint32_t& Error) {
 }
 
 TLaUndoResult TLaUninstaller::UndoDirectory(const std::u16string& Path, uint32_t& Error) {
+  // Gone, or a file of that name (the directory was never made, or was replaced since):
+  // there is no directory of the setup's to remove.
+  const DWORD attributes = Attributes(Path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return urDone;
   if (RemoveDirectoryW(AsWide(Path))) return urDone;
   Error = GetLastError();
   if (IsMissing(Error)) return urDone;
@@ -820,7 +850,7 @@ TLaUndoResult TLaUninstaller::UndoLine(const TRecord& Record, uint32_t& Error) {
 }
 
 bool TLaUninstaller::Succeeded() const {
-  return Executed_ && !Failed_;
+  return Executed_ && !Failed_ && !Refused_;
 }
 
 void TLaUninstaller::Finish() {

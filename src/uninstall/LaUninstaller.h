@@ -13,7 +13,8 @@
 // the start menu below the programs folder and links on the desktop), with no junction or
 // symbolic link on the way; registry records must name keys the setup owns; line records
 // must name a directive line of an installed IDE's help index. Anything else is kept and
-// reported, never touched. A line the uninstaller cannot read is reported as well.
+// reported, never touched, and while what it names is there the run is no success (the log
+// stays). A line the uninstaller cannot read is reported as well.
 //
 // When nothing failed, Finish removes the system's uninstall entry of this installation,
 // the program's own file, the log, and the installation directory when that is empty.
@@ -77,11 +78,14 @@ class TLaUninstaller {
   void Execute();
   // Every record that was not undone, in the order they were met.
   const std::vector<TLaUndoItem>& Kept() const { return Kept_; }
-  // Nothing failed: everything undone or kept by the rules.
+  // Nothing failed and nothing was refused: everything undone or kept by the rules.
   bool Succeeded() const;
+  // Some record was refused as outside the places the setup writes while what it names is
+  // still there: it was not removed.
+  bool Refused() const { return Refused_; }
   // After a successful Execute: the uninstall entry, the program file, the log, then the
   // installation directory when empty (kept and reported when not). Does nothing when
-  // Execute failed somewhere, so that the log stays for another run.
+  // Execute failed or refused something, so that the log stays for another run.
   void Finish();
 
   std::function<void(int Percent)> OnProgress;
@@ -109,6 +113,9 @@ class TLaUninstaller {
   const TRoot* PlaceOf(const std::u16string& Path, bool Directory) const;
   bool LinkOnTheWay(const std::u16string& Path, const TRoot& Root) const;
   TLaUndoResult CheckRecord(const TRecord& Record) const;
+  // Whether what Record names (its file, directory, text file or key) exists; true for a
+  // record that names nothing clearly.
+  bool StillThere(const TRecord& Record) const;
   TLaUndoItem Undo(const TRecord& Record);
   TLaUndoResult UndoFile(const TRecord& Record, uint32_t& Error);
   TLaUndoResult UndoDirectory(const std::u16string& Path, uint32_t& Error);
@@ -135,6 +142,8 @@ class TLaUninstaller {
   std::vector<std::u16string> HandedLines_;
   std::vector<std::u16string> HandedDirectories_;
   bool Failed_ = false;
+  // A record was refused as outside while what it names is still there.
+  bool Refused_ = false;
   bool Executed_ = false;
 };
 

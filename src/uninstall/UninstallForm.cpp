@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "localization/LaResource.h"
 #include "localization/LaUtils.h"
 #include "res/LaStrings.h"
@@ -116,7 +118,10 @@ void TUninstallForm::ShowResult() {
   const auto& kept = Uninstaller_->Kept();
   int text = res::SUninstallDone;
   if (!Uninstaller_->Succeeded()) {
-    text = res::SUninstallIncomplete;
+    // Items in use may go on a second run; refused ones need the user's look first.
+    const bool failed = std::any_of(kept.begin(), kept.end(),
+                                    [](const TLaUndoItem& Item) { return Item.Result == urFailed; });
+    text = Uninstaller_->Refused() && !failed ? res::SUninstallRefused : res::SUninstallIncomplete;
   } else if (!kept.empty()) {
     text = res::SUninstallDoneKept;
   }

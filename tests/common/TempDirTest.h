@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,7 +17,10 @@ class TempDirTest : public ::testing::Test {
   explicit TempDirTest(const char* Prefix) : Prefix_(Prefix) {}
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = std::filesystem::temp_directory_path() / (Prefix_ + info->name());
+    // A parameterized test's name holds a "/": one directory level, never two.
+    std::string name = info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    Dir = std::filesystem::temp_directory_path() / (Prefix_ + name);
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir);
   }

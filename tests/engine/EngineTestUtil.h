@@ -15,6 +15,7 @@
 #include "engine/Installer.h"
 #include "engine/LaInstaller.h"
 #include "engine/LaSystemIntegration.h"
+#include "engine/LaUninstallFile.h"
 #include "localization/LaUtils.h"
 
 #include "rtl/SysUtils.h"
@@ -24,6 +25,26 @@
 #include "win/WinString.h"
 
 namespace vx::test {
+
+// The records of Log in order. A file record's time stamp must be the file's own (it is
+// checked here) and reads ";T", so that expectations do not depend on when the test ran.
+inline std::vector<std::u16string> Records(const TLaUninstallFile& Log) {
+  std::vector<std::u16string> lines;
+  const std::u16string directory = IncludeBackslash(Log.GetDirectory());
+  for (int i = 0; i < Log.Lines().Count(); ++i) {
+    std::u16string line = Log.Lines().Strings(i);
+    const size_t last = line.rfind(u';');
+    if (line.rfind(u"file;", 0) == 0 && last > 4 && line.size() - last == 15) {
+      std::u16string path = line.substr(5, last - 5);
+      if (!(path.size() > 1 && path[1] == u':')) path = directory + path;
+      EXPECT_EQ(line.substr(last + 1), FormatTimeStamp(FileDateTime(path), false))
+          << "the time stamp of " << ToUtf8(path);
+      line = line.substr(0, last) + u";T";
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 // The string value Name of Key below Root: "<no key>" or "<no value>" when missing.
 inline std::u16string ReadValue(HKEY Root, const std::u16string& Key, const std::u16string& Name) {

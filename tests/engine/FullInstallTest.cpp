@@ -62,11 +62,8 @@ L FilesIn(const std::u16string& Dir) {
   return names;
 }
 
-L Records(TInstaller& Installer) {
-  L lines;
-  const TStringList& records = Installer.UninstallLog().Lines();
-  for (int i = 0; i < records.Count(); ++i) lines.push_back(records.Strings(i));
-  return lines;
+L Records(TLaInstaller& Installer) {
+  return test::Records(Installer.UninstallLog());
 }
 
 class FullInstallTest : public test::TempDirTest {
@@ -230,36 +227,36 @@ TEST_F(FullInstallTest, FreshInstallation) {
   const auto link = [&](const std::u16string& Path) {
     return u"file;" + Relative(*installer, Path);
   };
-  L expected{u"file;Vexilon.exe",
-             u"file;Vexilon.chm",
-             u"file;VxTmEditor.exe",
-             u"file;ReadmeBeta.html",
+  L expected{u"file;Vexilon.exe;T",
+             u"file;Vexilon.chm;T",
+             u"file;VxTmEditor.exe;T",
+             u"file;ReadmeBeta.html;T",
              u"dir;Data",
              u"dir;Help",
-             u"file;Help\\Nested.txt",
+             u"file;Help\\Nested.txt;T",
              u"dir;Common",
-             u"file;Common\\Shared.txt",
-             u"file;Vexilon.DEU",
-             u"file;Vexilon.CHT",
+             u"file;Common\\Shared.txt;T",
+             u"file;Vexilon.DEU;T",
+             u"file;Vexilon.CHT;T",
              u"dir;Net",
              u"dir;Net\\WinForms",
              u"dir;Net\\WinForms\\CSharp",
              u"dir;Net\\WinForms\\CSharp\\Converter",
              u"dir;Net\\WinForms\\CSharp\\Converter\\Project",
-             u"file;Net\\WinForms\\CSharp\\Converter\\Project\\Converter.vxp",
-             u"file;Net\\readme.txt",
-             u"file;Readme.html",
-             u"file;SpellGER.lex",
-             u"file;SpellFRA.lex",
+             u"file;Net\\WinForms\\CSharp\\Converter\\Project\\Converter.vxp;T",
+             u"file;Net\\readme.txt;T",
+             u"file;Readme.html;T",
+             u"file;SpellGER.lex;T",
+             u"file;SpellFRA.lex;T",
              u"dir;Vcl",
-             u"file;Vcl\\VxVcl.hlp",
-             u"file;Vcl\\VxVcl.cnt",
+             u"file;Vcl\\VxVcl.hlp;T",
+             u"file;Vcl\\VxVcl.cnt;T",
              u"dir;Vcl\\Source",
-             u"file;Vcl\\Source\\VxVcl.pas",
+             u"file;Vcl\\Source\\VxVcl.pas;T",
              u"dir;" + Relative(*installer, menu)};
   for (const auto& l : links) expected.push_back(link(menu + u"\\" + l.Link));
   expected.push_back(link(desktopLink));
-  expected.push_back(u"file;..\\..\\Personal\\Vexilon.vxo");
+  expected.push_back(u"file;..\\..\\Personal\\Vexilon.vxo;T");
   const std::u16string setupPath = u"Software\\Vexilon\\Setup1;";
   for (const std::u16string& line :
        L{u"regkey;HKEY_LOCAL_MACHINE;\\Software\\Vexilon",
@@ -286,7 +283,8 @@ TEST_F(FullInstallTest, FreshInstallation) {
 
   // The log on disk holds the same records, byte for byte.
   std::string bytes = "\xEF\xBB\xBF";
-  for (const std::u16string& line : records) bytes += ToUtf8(line) + "\r\n";
+  const TStringList& lines = installer->UninstallLog().Lines();
+  for (int i = 0; i < lines.Count(); ++i) bytes += ToUtf8(lines.Strings(i)) + "\r\n";
   EXPECT_EQ(Get("Programs/Vexilon 2008/VxUninstall.dat"), bytes);
 }
 
@@ -338,7 +336,7 @@ TEST_F(FullInstallTest, SecondFreshInstallationBesideTheFirst) {
   EXPECT_TRUE(has(u"dir;" + Relative(*installer, menu)));
   EXPECT_TRUE(has(u"file;" + Relative(*installer, secondLink)));
   EXPECT_TRUE(has(u"dir;..\\..\\Personal (2)"));
-  EXPECT_TRUE(has(u"file;..\\..\\Personal (2)\\Vexilon.vxo"));
+  EXPECT_TRUE(has(u"file;..\\..\\Personal (2)\\Vexilon.vxo;T"));
   EXPECT_FALSE(has(u"regkey;HKEY_LOCAL_MACHINE;\\Software\\Vexilon"));  // it was there
   EXPECT_TRUE(has(u"regkey;HKEY_LOCAL_MACHINE;\\Software\\Vexilon\\Setup2"));
 }
@@ -387,7 +385,7 @@ TEST_F(FullInstallTest, UpgradeAndModifyKeepTheEarlierLog) {
     const std::u16string setup = u"\\Software\\Vexilon\\Setup" + IntToStr(action + 2);
     const std::u16string setupPath = setup.substr(1) + u";";
     L expected;
-    if (action == 0) expected = {u"dir;Xml", u"file;Xml\\Country.vxp"};
+    if (action == 0) expected = {u"dir;Xml", u"file;Xml\\Country.vxp;T"};
     for (const std::u16string& line :
          L{u"regkey;HKEY_LOCAL_MACHINE;" + setup,
            u"regvalue;HKEY_LOCAL_MACHINE;" + setupPath + u"Version;",
@@ -420,12 +418,13 @@ TEST_F(FullInstallTest, AbortDuringExtractionSavesTheLogAndSkipsTheRest) {
   const auto has = [&](const std::u16string& Line) {
     return std::find(records.begin(), records.end(), Line) != records.end();
   };
-  EXPECT_TRUE(has(u"file;Vexilon.DEU"));
-  EXPECT_FALSE(has(u"file;Readme.html"));
-  EXPECT_FALSE(has(u"file;SpellGER.lex"));
+  EXPECT_TRUE(has(u"file;Vexilon.DEU;T"));
+  EXPECT_FALSE(has(u"file;Readme.html;T"));
+  EXPECT_FALSE(has(u"file;SpellGER.lex;T"));
   EXPECT_FALSE(fs::exists(fs::path(App() + u"\\Readme.html")));
   std::string bytes = "\xEF\xBB\xBF";
-  for (const std::u16string& line : records) bytes += ToUtf8(line) + "\r\n";
+  const TStringList& lines = installer->UninstallLog().Lines();
+  for (int i = 0; i < lines.Count(); ++i) bytes += ToUtf8(lines.Strings(i)) + "\r\n";
   EXPECT_EQ(Get("Programs/Vexilon 2008/VxUninstall.dat"), bytes);
   // No shortcuts, settings or registry entries.
   EXPECT_FALSE(fs::exists(fs::path(MenuDir())));
@@ -444,7 +443,7 @@ TEST_F(FullInstallTest, FailureHalfWaySavesTheLogAndRaises) {
 
   // The log on disk holds what was made before the failure.
   const std::string log = Get("Programs/Vexilon 2008/VxUninstall.dat");
-  EXPECT_NE(log.find("file;Vexilon.DEU\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("file;Vexilon.DEU;"), std::string::npos) << log;
   EXPECT_EQ(log.find("Net\\"), std::string::npos) << log;
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProductKey));
   EXPECT_FALSE(fs::exists(fs::path(MenuDir())));
@@ -538,10 +537,10 @@ TEST_F(FullInstallTest, PackageInstallationOpensItsProject) {
     EXPECT_EQ(installer->PackageFile, folder + u"\\" + c.Project);
     EXPECT_EQ(fs::exists(fs::path(folder + u"\\Second.vxp")), c.SecondWritten);
     const L records = Records(*installer);
-    EXPECT_EQ(std::find(records.begin(), records.end(), u"file;Demo Package\\Second.vxp") !=
+    EXPECT_EQ(std::find(records.begin(), records.end(), u"file;Demo Package\\Second.vxp;T") !=
                   records.end(),
               c.SecondWritten);
-    EXPECT_NE(std::find(records.begin(), records.end(), u"file;Demo Package\\First.vxp"),
+    EXPECT_NE(std::find(records.begin(), records.end(), u"file;Demo Package\\First.vxp;T"),
               records.end());
     // Only the uninstaller is there to link to in the start menu.
     EXPECT_EQ(FilesIn(MenuDir()), L{u"Uninstall.lnk"});

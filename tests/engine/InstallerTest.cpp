@@ -45,12 +45,7 @@ class InstallRunTest : public test::TempDirTest {
     Target.VistaOrLater = [] { return true; };
     Target.DriveKindOf = [](std::u16string_view) { return dkOther; };
   }
-  static L Log(TInstaller& Target) {
-    L lines;
-    const TStringList& records = Target.UninstallLog().Lines();
-    for (int i = 0; i < records.Count(); ++i) lines.push_back(records.Strings(i));
-    return lines;
-  }
+  static L Log(TInstaller& Target) { return test::Records(Target.UninstallLog()); }
   std::u16string Recorded(const fs::path& File) {
     return u"file;" + Installer.UninstallLog().MakeRelative(File.u16string());
   }
@@ -232,7 +227,7 @@ TEST_F(InstallRunTest, SettingsFileNamesTheLanguageAndTheSampleProjectsThatExist
                 "\\XML\\Country.vxp</item>\r\n"
                 "  </projects>\r\n"
                 "</options>\r\n");
-  EXPECT_EQ(Log(Installer), L{Recorded(personal / "Vexilon.vxo")});
+  EXPECT_EQ(Log(Installer), L{Recorded(personal / "Vexilon.vxo") + u";T"});
 }
 
 TEST_F(InstallRunTest, SettingsFileWithoutLanguageOrSamples) {

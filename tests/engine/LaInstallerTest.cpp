@@ -36,11 +36,8 @@ L Names(const TInstaller& installer) {
   return names;
 }
 
-L Records(TLaInstaller& installer) {
-  L lines;
-  const TStringList& log = installer.UninstallLog().Lines();
-  for (int i = 0; i < log.Count(); ++i) lines.push_back(log.Strings(i));
-  return lines;
+L Records(TLaInstaller& Installer) {
+  return test::Records(Installer.UninstallLog());
 }
 
 TEST(ComponentTable, FullSetup) {
@@ -219,9 +216,9 @@ TEST_F(ExtractionTest, RecordsDirectoriesAndFilesAndExpandsNestedArchives) {
   // Data is made for the nested archive and stays when it is deleted: recorded too. The
   // archive inside the nested one is kept as a file, so it is offered and recorded.
   EXPECT_EQ(Records(Installer),
-            (L{u"file;Vexilon.exe", u"dir;New", u"dir;New\\Dir", u"file;New\\Dir\\a.txt",
-               u"dir;Dictionaries", u"file;Dictionaries\\de.dic", u"dir;Data", u"file;a.txt",
-               u"file;Inner.zip"}));
+            (L{u"file;Vexilon.exe;T", u"dir;New", u"dir;New\\Dir", u"file;New\\Dir\\a.txt;T",
+               u"dir;Dictionaries", u"file;Dictionaries\\de.dic;T", u"dir;Data", u"file;a.txt;T",
+               u"file;Inner.zip;T"}));
   const std::u16string root = Target.u16string() + u"\\";
   EXPECT_EQ(offered, (L{root + u"Vexilon.exe", root + u"New\\Dir\\a.txt",
                         root + u"Dictionaries\\de.dic", root + u"a.txt", root + u"Inner.zip"}));
@@ -247,7 +244,7 @@ TEST_F(ExtractionTest, SkippedEntryIsNeitherWrittenNorRecorded) {
 TEST_F(ExtractionTest, DirectoryEntriesAreRecorded) {
   Install(u"MYSAMPLES");
   EXPECT_EQ(Records(Installer),
-            (L{u"dir;Mysamples", u"file;Mysamples\\x.txt", u"dir;Mysamples\\Empty"}));
+            (L{u"dir;Mysamples", u"file;Mysamples\\x.txt;T", u"dir;Mysamples\\Empty"}));
   EXPECT_TRUE(fs::is_directory(Target / "Mysamples" / "Empty"));
 }
 
@@ -272,11 +269,12 @@ TEST_F(ExtractionTest, TargetsResolveAgainstInstallOrPersonalDirectory) {
   EXPECT_EQ(Read(Dir / "Personal" / "Net" / "readme.txt"), "net sample");
 }
 
-TEST_F(ExtractionTest, RootWithMissingParentIsRecordedBeforeItsParent) {
+TEST_F(ExtractionTest, RootWithMissingParentIsMadeAndRecordedOutermostFirst) {
   Installer.CurrentComponent = Installer.FindComponent(u"NET");
   Installer.ExtractArchive(u"NET", u"Deep\\Er", 0, false);
-  EXPECT_EQ(Records(Installer), (L{u"dir;Deep\\Er", u"dir;Deep", u"file;Deep\\Er\\readme.txt",
-                                   u"dir;Deep\\Er\\Forms", u"file;Deep\\Er\\Forms\\Form1.vxp"}));
+  EXPECT_EQ(Records(Installer),
+            (L{u"dir;Deep", u"dir;Deep\\Er", u"file;Deep\\Er\\readme.txt;T", u"dir;Deep\\Er\\Forms",
+               u"file;Deep\\Er\\Forms\\Form1.vxp;T"}));
   EXPECT_TRUE(fs::exists(Target / "Deep" / "Er" / "readme.txt"));
 }
 
@@ -314,8 +312,8 @@ TEST_F(ExtractionTest, FilesKeptInPlaceAreNotRecorded) {
     net->OverwriteMode = row.Mode;
     installer.InstallComponent(*net);
     L expected;
-    if (row.Written) expected.push_back(u"file;Net\\readme.txt");
-    expected.insert(expected.end(), {u"dir;Net\\Forms", u"file;Net\\Forms\\Form1.vxp"});
+    if (row.Written) expected.push_back(u"file;Net\\readme.txt;T");
+    expected.insert(expected.end(), {u"dir;Net\\Forms", u"file;Net\\Forms\\Form1.vxp;T"});
     EXPECT_EQ(Records(installer), expected);
     EXPECT_EQ(Read(existing), row.Written ? "net sample" : "mine");
     fs::permissions(existing, fs::perms::owner_write, fs::perm_options::add);

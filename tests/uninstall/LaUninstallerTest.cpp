@@ -197,13 +197,14 @@ TEST_F(UninstallerTest, AHostileLogRemovesNothingOutside) {
             u"file;Linked\\Deep\\precious.txt", u"dir;Linked\\Deep", u"dir;Linked",
             u"dir;..\\Victim"});
 
-  L kept = Run();
-  // The link itself keeps the installation directory.
-  ASSERT_EQ(kept.size(), 9u);
-  EXPECT_EQ(kept.back(), IntToStr(urNotEmpty) + u" " + App);
-  kept.pop_back();
+  const L kept = Run();
+  // Every record is refused and reported; what they name is still there, so the run is no
+  // success and the log stays for a run after the user has looked.
+  ASSERT_EQ(kept.size(), 8u);
   for (const auto& item : kept)
     EXPECT_EQ(item.substr(0, 2), IntToStr(urOutside) + u" ") << ToUtf8(item);
+  EXPECT_FALSE(Succeeded);
+  EXPECT_TRUE(Exists("App/VxUninstall.dat"));
   EXPECT_EQ(Get("Victim/precious.txt"), "keep me");
   EXPECT_EQ(Get("Victim/Deep/precious.txt"), "keep me too");
   EXPECT_TRUE(test::IsReparsePoint(App + u"\\Linked"));

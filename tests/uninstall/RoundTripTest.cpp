@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -270,6 +272,194 @@ TEST_F(RoundTripTest, TranslatorPackage) {
   const L after = Snapshot();
   EXPECT_EQ(after, before) << test::Difference(before, after);
 }
+
+// ---------------------------------------------------------------------------------------
+// The round trip as users meet it: the samples and the settings in the documents folder, as
+// the wizard proposes, with what the user, or someone else who can write there, did around
+// the installation. After the removal exactly what the user made or changed is left.
+
+struct TScenario {
+  const char* Name;
+  // The samples go to the documents folder (the wizard's proposal), or stay beside the
+  // program.
+  bool SamplesInDocuments;
+  // The machine before the setup: Documents is this test's folder in the documents folder,
+  // Victim someone's folder the setup has no business with.
+  void (*Before)(const std::u16string& Documents, const std::u16string& App,
+                 const std::u16string& Victim);
+  bool InstallFails;
+  // Between the installation and the removal.
+  void (*Between)(const std::u16string& Documents, const std::u16string& App,
+                  const std::u16string& Victim);
+  bool Removed;  // the uninstaller reports a complete removal
+  // What the removal reports as kept and the lines the snapshot has more than before, with
+  // "<docs>" for Documents and "<app>" for the installation directory.
+  std::vector<const char16_t*> Kept;
+  std::vector<const char16_t*> Left;
+};
+
+void Nothing(const std::u16string&, const std::u16string&, const std::u16string&) {}
+
+void WriteText(const std::u16string& File, const std::string& Text) {
+  std::ofstream(fs::path(File), std::ios::binary) << Text;
+}
+
+// A user's edit: later than the installation, as edits are.
+void Edit(const std::u16string& File, const std::string& Text) {
+  ASSERT_TRUE(fs::exists(fs::path(File))) << ToUtf8(File);
+  WriteText(File, Text);
+  fs::last_write_time(fs::path(File), fs::last_write_time(fs::path(File)) + std::chrono::hours(1));
+}
+
+// The links a scenario planted, removed when it ends.
+std::vector<std::unique_ptr<test::TDirectoryLink>>& Links() {
+  static std::vector<std::unique_ptr<test::TDirectoryLink>> links;
+  return links;
+}
+
+void PlantLink(const std::u16string& Link, const std::u16string& Target) {
+  Links().push_back(std::make_unique<test::TDirectoryLink>(Link, Target));
+  ASSERT_TRUE(Links().back()->Made()) << "the prefix cannot make a directory link";
+}
+
+const TScenario kScenarios[] = {
+    {"SamplesInTheDocumentsFolder", true, Nothing, false, Nothing, true, {}, {}},
+    {"ADocumentsFolderThatWasThereStays", true,
+     [](const std::u16string& Documents, const std::u16string&, const std::u16string&) {
+       fs::create_directories(fs::path(Documents));
+     },
+     false, Nothing, true, {}, {}},
+    {"EditedSamplesAndSettingsStay", true, Nothing, false,
+     [](const std::u16string& Documents, const std::u16string&, const std::u16string&) {
+       Edit(Documents + u"\\Net\\readme.txt", "my notes");
+       Edit(Documents + u"\\Vexilon.vxo", "<options><mine/></options>");
+     },
+     true,
+     {u"1 <docs>\\Vexilon.vxo", u"1 <docs>\\Net\\readme.txt", u"2 <docs>\\Net", u"2 <docs>"},
+     {u"dir <docs>", u"dir <docs>\\Net", u"file <docs>\\Net\\readme.txt = my notes",
+      u"file <docs>\\Vexilon.vxo = <options><mine/></options>"}},
+    {"ALinkInPlaceOfTheDocumentsFolderStopsTheSetup", true,
+     [](const std::u16string& Documents, const std::u16string&, const std::u16string& Victim) {
+       fs::create_directories(fs::path(Victim + u"\\Net"));
+       WriteText(Victim + u"\\Net\\readme.txt", "the victim's");
+       PlantLink(Documents, Victim);
+     },
+     true, Nothing, true, {}, {}},
+    {"ALinkPlantedAfterwardsLeadsTheUninstallerNowhere", true, Nothing, false,
+     [](const std::u16string& Documents, const std::u16string&, const std::u16string& Victim) {
+       fs::create_directories(fs::path(Victim + u"\\Net"));
+       WriteText(Victim + u"\\Net\\readme.txt", "the victim's");
+       WriteText(Victim + u"\\Vexilon.vxo", "the victim's");
+       // The user renames the folder away and puts a link of the same name in its place.
+       fs::rename(fs::path(Documents), fs::path(Victim + u" moved"));
+       PlantLink(Documents, Victim);
+     },
+     false,
+     {u"4 <docs>\\Vexilon.vxo", u"4 <docs>\\Net\\readme.txt", u"4 <docs>\\Net", u"4 <docs>"},
+     {}},
+    {"AFileWhereASamplePackGoesFailsTheSetupAndStays", false,
+     [](const std::u16string&, const std::u16string& App, const std::u16string&) {
+       fs::create_directories(fs::path(App));
+       WriteText(App + u"\\Net", "in the way");
+     },
+     true, Nothing, true, {u"2 <app>"}, {}},
+    {"AFileWhereTheStartMenuFolderGoesStays", true,
+     [](const std::u16string&, const std::u16string&, const std::u16string&) {
+       WriteText(IncludeBackslash(SpecialFolder(sfPrograms)) + kFolder, "in the way");
+     },
+     false, Nothing, true, {}, {}},
+};
+
+class RoundTripScenarioTest : public RoundTripTest,
+                              public testing::WithParamInterface<TScenario> {
+ protected:
+  std::u16string Documents() const { return JoinPath(SpecialFolder(sfPersonal), kFolder); }
+  std::u16string Victim() const { return PathOf("Victim"); }
+  void SetUp() override {
+    RoundTripTest::SetUp();
+    test::RemoveTree(Documents());
+  }
+  void TearDown() override {
+    Links().clear();
+    test::RemoveTree(Documents());
+    DeleteFileW(AsWide(IncludeBackslash(Programs) + kFolder));
+    RoundTripTest::TearDown();
+  }
+  L Expanded(const std::vector<const char16_t*>& Lines) const {
+    L lines;
+    for (const char16_t* line : Lines) {
+      std::u16string text = line;
+      for (const auto& [mark, path] : {std::pair{u"<docs>", Documents()}, {u"<app>", App()}}) {
+        const size_t at = text.find(mark);
+        if (at != std::u16string::npos) text.replace(at, std::u16string_view(mark).size(), path);
+      }
+      lines.push_back(text);
+    }
+    return lines;
+  }
+  L DocumentsSnapshot() const {
+    test::TSnapshot snapshot;
+    snapshot.AddTree(Documents());
+    L lines = snapshot.Sorted();
+    const L rest = Snapshot();
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+};
+
+TEST_P(RoundTripScenarioTest, LeavesExactlyWhatTheUserMadeOrChanged) {
+  const TScenario& scenario = GetParam();
+  scenario.Before(Documents(), App(), Victim());
+  const L before = DocumentsSnapshot();
+  auto installer = Prepare(App(), Documents());
+  installer->SamplesToPersonalDirectory = scenario.SamplesInDocuments;
+  if (scenario.InstallFails) {
+    EXPECT_THROW(installer->Install(), EInOutError);
+  } else {
+    installer->Install();
+    ASSERT_TRUE(fs::exists(
+        fs::path((scenario.SamplesInDocuments ? Documents() : App()) + u"\\Net\\readme.txt")));
+    ASSERT_TRUE(fs::exists(fs::path(Documents() + u"\\Vexilon.vxo")));
+  }
+  installer.reset();
+  scenario.Between(Documents(), App(), Victim());
+
+  L kept;
+  // A setup stopped before its first write leaves nothing to remove.
+  if (TLaUninstaller uninstaller(App()); uninstaller.Prepare()) {
+    uninstaller.Execute();
+    EXPECT_EQ(uninstaller.Succeeded(), scenario.Removed);
+    uninstaller.Finish();
+    for (const TLaUndoItem& item : uninstaller.Kept())
+      kept.push_back(IntToStr(item.Result) + u" " + item.Target);
+  }
+  EXPECT_EQ(kept, Expanded(scenario.Kept));
+
+  L after = DocumentsSnapshot();
+  if (!scenario.Removed) {
+    // Nothing of the victim's went; the log stays for a run after the user has looked.
+    EXPECT_EQ(Get("Victim/Net/readme.txt"), "the victim's");
+    EXPECT_EQ(Get("Victim/Vexilon.vxo"), "the victim's");
+    EXPECT_TRUE(FileExists(App() + u"\\VxUninstall.dat"));
+    return;
+  }
+  L expected = before;
+  for (const std::u16string& line : Expanded(scenario.Left)) {
+    if (line.rfind(u"dir ", 0) == 0)
+      expected.erase(std::remove(expected.begin(), expected.end(), u"missing " + line.substr(4)),
+                     expected.end());
+    if (std::find(expected.begin(), expected.end(), line) == expected.end())
+      expected.push_back(line);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(after, expected) << test::Difference(expected, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, RoundTripScenarioTest, testing::ValuesIn(kScenarios),
+                         [](const testing::TestParamInfo<TScenario>& Info) {
+                           return std::string(Info.param.Name);
+                         });
 
 // Starts Program with Arguments and waits for it; its exit code.
 DWORD RunProgram(const std::u16string& Program, const std::u16string& Arguments) {

@@ -41,6 +41,10 @@ class TSnapshot {
       Lines.push_back(u"missing " + Dir);
       return;
     }
+    if (!std::filesystem::is_directory(root)) {
+      Lines.push_back(u"file " + Dir + u" = " + FromUtf8(Content(FileBytes(root))));
+      return;
+    }
     Lines.push_back(u"dir " + Dir);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
       const std::u16string path = entry.path().u16string();
