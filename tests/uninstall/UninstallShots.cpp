@@ -4,8 +4,9 @@
 //   uninstall_shots.exe
 //
 // Each language removes a small installation of its own: the confirmation, the removal at
-// 40 % and the result, which keeps a file the user changed and one that is in use. Files
-// are named Uninstall_<NN>_<Page>_<LANG>.png.
+// 40 % and the result, which keeps a file the user changed and one that is in use, then
+// the result of a log with a record that points outside. Files are named
+// Uninstall_<NN>_<Page>_<LANG>.png.
 #include <windows.h>
 
 #include <filesystem>
@@ -35,8 +36,8 @@ void Write(const fs::path& File, const char* Text) {
   std::ofstream(File, std::ios::binary) << Text;
 }
 
-// A small installation in Dir with its log.
-std::u16string MakeInstallation(const fs::path& Dir) {
+// A small installation in Dir with its log, and the log's Extra record.
+std::u16string MakeInstallation(const fs::path& Dir, const char16_t* Extra = nullptr) {
   fs::remove_all(Dir);
   fs::create_directories(Dir / "Help");
   for (const char* name : {"Vexilon.exe", "VxUninstall.exe", "Vexilon.chm"})
@@ -48,6 +49,7 @@ std::u16string MakeInstallation(const fs::path& Dir) {
   for (const char16_t* line : {u"file;Vexilon.exe", u"file;Vexilon.chm", u"dir;Help",
                                u"file;Help\\Glossary.txt;20081018120000"})
     log.Add(line);
+  if (Extra) log.Add(Extra);
   log.Save();
   return app;
 }
@@ -79,6 +81,14 @@ void ShootPages(const fs::path& Dir, const std::u16string& Language) {
                              OPEN_EXISTING, 0, nullptr));
     form->NextButton()->Click();
     test::SaveFormShot(*form, u"Uninstall_03_Result_" + Language);
+  }
+  {
+    // A record that points outside the installation, at a file that is there: refused.
+    Write(Dir.parent_path() / "Elsewhere.txt", "someone's");
+    auto form = MakeForm(MakeInstallation(Dir, u"file;..\\Elsewhere.txt"));
+    form->NextButton()->Click();
+    test::SaveFormShot(*form, u"Uninstall_04_Refused_" + Language);
+    fs::remove(Dir.parent_path() / "Elsewhere.txt");
   }
 }
 
