@@ -738,8 +738,9 @@ void TLaUninstaller::SaveHandOvers() {
     for (const std::u16string& line : HandedLines_) log.Add(line);
     log.Save();
   } catch (const std::exception&) {
-    // The other installation's log cannot take them: they stay where they are, and the
-    // heir leaves them behind when it goes. Nothing of ours is lost by that.
+    // The other installation's log cannot take them: nobody would ever remove them. The
+    // run fails, so that this log, which still names them, stays for another run.
+    Keep({u"", log.FileName(), urFailed, GetLastError()});
   }
   HandedLines_.clear();
   HandedDirectories_.clear();

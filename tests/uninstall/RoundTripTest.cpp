@@ -253,6 +253,37 @@ TEST_F(RoundTripTest, SideBySideFirstInstalledFirstRemoved) {
   EXPECT_EQ(after, before) << test::Difference(before, after);
 }
 
+// The second installation's log cannot take what both use: the first one's removal fails
+// and keeps its own log, which still names those items, until a run that can hand them over.
+TEST_F(RoundTripTest, AHandOverThatCannotBeSavedFailsAndKeepsTheLog) {
+  const L before = Snapshot();
+  InstallFirst();
+  const std::u16string second = InstallSecond();
+  const std::u16string heirLog = second + u"\\VxUninstall.dat";
+  const std::string heirBytes = test::FileBytes(fs::path(heirLog));
+  ASSERT_TRUE(SetFileAttributesW(AsWide(heirLog), FILE_ATTRIBUTE_READONLY));
+  {
+    TLaUninstaller uninstaller(App());
+    ASSERT_TRUE(uninstaller.Prepare());
+    uninstaller.Execute();
+    EXPECT_FALSE(uninstaller.Succeeded());
+    uninstaller.Finish();
+    L failed;
+    for (const TLaUndoItem& item : uninstaller.Kept())
+      if (item.Result == urFailed) failed.push_back(item.Target);
+    EXPECT_EQ(failed, L{heirLog});
+  }
+  EXPECT_TRUE(fs::exists(fs::path(App() + u"\\VxUninstall.dat")));
+  EXPECT_EQ(test::FileBytes(fs::path(heirLog)), heirBytes);
+
+  ASSERT_TRUE(SetFileAttributesW(AsWide(heirLog), FILE_ATTRIBUTE_NORMAL));
+  for (const std::u16string& item : Uninstall(App()))
+    EXPECT_EQ(item.substr(0, 2), IntToStr(urShared) + u" ") << ToUtf8(item);
+  EXPECT_EQ(Uninstall(second), L{});
+  const L after = Snapshot();
+  EXPECT_EQ(after, before) << test::Difference(before, after);
+}
+
 TEST_F(RoundTripTest, TranslatorPackage) {
   test::Payload package{u"payload_package_install"};
   const L before = Snapshot();
