@@ -43,6 +43,7 @@ constexpr TStartMenuLink kStartMenuLinks[] = {
 void TLaInstaller::Install() {
   UninstallLog_.Load();
   Aborted = false;
+  KeptChangedFiles.clear();
   try {
     Execute();
   } catch (...) {

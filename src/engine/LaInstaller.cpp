@@ -280,8 +280,21 @@ void TLaInstaller::EntryStart(std::u16string& FName, bool& Skip, bool Expands) {
   // The uninstaller's files are neither offered nor recorded; a nested archive is expanded
   // and deleted, so only what it holds is offered.
   if (CurrentComponent == nullptr || Expands) return;
+  // A sample or a package's project that the user changed since an earlier run wrote it is
+  // the user's work now: never written over.
+  if (dynamic_cast<TLaSampleComponent*>(CurrentComponent) && ChangedSinceInstalled(FName)) {
+    Skip = true;
+    KeptChangedFiles.push_back(FName);
+    return;
+  }
   if (OnFile) OnFile(this, CurrentComponent->ResourceName, Skip, FName);
   if (Aborted) Skip = true;
+}
+
+bool TLaInstaller::ChangedSinceInstalled(const std::u16string& FileName) const {
+  const std::u16string stamp = UninstallLog_.RecordedStamp(FileName);
+  return !stamp.empty() && FileExists(FileName) &&
+         FormatTimeStamp(FileDateTime(FileName), false) != stamp;
 }
 
 void TLaInstaller::CreatingFile(const std::u16string& FName, const std::u16string& Root,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/LaUninstallFile.h"
 #include "foundation/LaContainers.h"
@@ -138,6 +139,9 @@ class TLaInstaller : public TObject {
   TLaPasswordRequest OnPasswordRequest;
 
   bool Aborted = false;
+  // The samples and package files of an earlier run that the user has changed since (their
+  // time stamps differ from the log's): this run left them as they were. Full paths.
+  std::vector<std::u16string> KeptChangedFiles;
   TLaInstallComponent* CurrentComponent = nullptr;
   std::u16string ProgramFolder;
   std::u16string InstallDirectory;
@@ -169,6 +173,8 @@ class TLaInstaller : public TObject {
   // FName is in place: it is recorded, or, when it Expands, expanded and deleted.
   void EntryEnd(const TLaZipReader& Outer, int64_t Index, const std::u16string& FName,
                 const std::u16string& Root, bool Expands);
+  // FileName was written by an earlier run with a time stamp it no longer has.
+  bool ChangedSinceInstalled(const std::u16string& FileName) const;
   // The directory below which an extraction target is checked for links: the deepest of the
   // documents folder, the personal and the installation directory that holds Target, else
   // Target itself. A personal directory inside the documents folder is checked itself.

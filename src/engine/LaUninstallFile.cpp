@@ -40,13 +40,30 @@ std::u16string TLaUninstallFile::GetDirectory() const {
 }
 
 void TLaUninstallFile::Append(std::u16string Line) {
-  Folded_.insert(Fold(Line));
+  std::u16string folded = Fold(Line);
+  if (folded.rfind(u"file;", 0) == 0) {
+    // Only a last field of exactly fourteen digits is a stamp; a ";" before it belongs to
+    // the path.
+    const size_t last = folded.rfind(u';');
+    const std::u16string_view field = std::u16string_view(folded).substr(last + 1);
+    const bool stamped = last > 4 && field.size() == 14 &&
+                         field.find_first_not_of(u"0123456789") == std::u16string_view::npos;
+    Stamps_[stamped ? folded.substr(5, last - 5) : folded.substr(5)] =
+        stamped ? std::u16string(field) : std::u16string();
+  }
+  Folded_.insert(std::move(folded));
   Lines_.Add(std::move(Line));
+}
+
+std::u16string TLaUninstallFile::RecordedStamp(std::u16string_view File) const {
+  const auto found = Stamps_.find(Fold(MakeRelative(File)));
+  return found == Stamps_.end() ? std::u16string() : found->second;
 }
 
 void TLaUninstallFile::Load() {
   Lines_.Clear();
   Folded_.clear();
+  Stamps_.clear();
   if (FileName_.empty() || !FileExists(FileName_)) return;
   // The encoding follows the byte-order mark; a log without one (older or foreign) is text
   // of the system's code page.

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "rtl/Classes.h"
@@ -60,6 +61,9 @@ class TLaUninstallFile : public TObject {
   // Path as recorded: relative to the log's directory, absolute on another drive, empty for
   // the directory itself, without a trailing backslash.
   std::u16string MakeRelative(std::u16string_view Path) const;
+  // The time stamp of the last "file" record of File, empty when File has none or only
+  // records without a stamp (logs of earlier setups).
+  std::u16string RecordedStamp(std::u16string_view File) const;
 
  private:
   // The fields joined with ";", keyword first.
@@ -70,6 +74,8 @@ class TLaUninstallFile : public TObject {
   TStringList Lines_;
   // The lines case-folded: finding a duplicate costs O(1), so recording N files is O(N).
   std::unordered_set<std::u16string> Folded_;
+  // The stamp of each file's last record, by its recorded path case-folded.
+  std::unordered_map<std::u16string, std::u16string> Stamps_;
 };
 
 }  // namespace vx

@@ -509,6 +509,7 @@ void TMainForm::WizardAfterNext(TObject*) {
       break;
     case pgFinish:
       SetVisibleOf(u"ReadmeCheck", FileExists(GetReadmeFileName()));
+      ShowKeptFiles();
       break;
     default:
       break;
@@ -618,6 +619,24 @@ void TMainForm::RunInstallation() {
   }
   SetModalResult(mrNone);
   Wizard()->Next();
+}
+
+void TMainForm::ShowKeptFiles() {
+  const std::vector<std::u16string>& kept = Installer_->KeptChangedFiles;
+  auto* label = Control<TLabel>(u"KeptFilesLabel");
+  if (!label) return;
+  label->SetVisible(!kept.empty());
+  if (kept.empty()) return;
+  // The first few by name; the user knows where the samples are.
+  constexpr size_t kShown = 3;
+  std::u16string names;
+  for (size_t i = 0; i < kept.size() && i < kShown; ++i) {
+    const size_t slash = kept[i].find_last_of(u'\\');
+    names += (i ? u", " : u"") + kept[i].substr(slash == std::u16string::npos ? 0 : slash + 1);
+  }
+  if (kept.size() > kShown) names += u", \u2026";
+  label->SetText(Format(LoadResString(res::SKeptChangedFiles),
+                        {static_cast<int>(kept.size()), names}));
 }
 
 std::u16string TMainForm::GetReadmeFileName() const {

@@ -86,6 +86,9 @@ class TMainForm : public TSetupWizard {
   bool HasExistingInstallation() const;
   bool PackageMode() const;
   std::u16string GetReadmeFileName() const;
+  // The finish page's note on the files the run kept because the user had changed them;
+  // hidden when there are none.
+  void ShowKeptFiles();
   // The setup-language list: "EN" first, then every available satellite; sorted by name
   // when Sorted. The entry of the code selected before stays selected.
   void FillLanguageList(bool Sorted);

@@ -369,6 +369,26 @@ const TScenario kScenarios[] = {
      {u"1 <docs>\\Vexilon.vxo", u"1 <docs>\\Net\\readme.txt", u"2 <docs>\\Net", u"2 <docs>"},
      {u"dir <docs>", u"dir <docs>\\Net", u"file <docs>\\Net\\readme.txt = my notes",
       u"file <docs>\\Vexilon.vxo = <options><mine/></options>"}},
+    {"AnUpgradeKeepsEditedSamples", true, Nothing, false,
+     [](const std::u16string& Documents, const std::u16string& App, const std::u16string&) {
+       Edit(Documents + u"\\Net\\readme.txt", "my notes");
+       // The same version again over it, as the wizard runs an upgrade.
+       auto installer = std::make_unique<TInstaller>();
+       ASSERT_EQ(installer->ExistingDirectory, App);
+       installer->InstallAction = 0;
+       TModePageState state;
+       installer->LeaveModePage(state);
+       installer->SetInstallDirectory(state.InstallDirectory);
+       installer->PersonalDirectory = Documents;
+       installer->SamplesToPersonalDirectory = true;
+       installer->ProgramFolder = state.ProgramFolder;
+       installer->FindComponent(u"NET")->Selected = true;  // the user checks the pack again
+       installer->VistaOrLater = [] { return true; };
+       installer->Install();
+       EXPECT_EQ(installer->KeptChangedFiles, L{Documents + u"\\Net\\readme.txt"});
+     },
+     true, {u"1 <docs>\\Net\\readme.txt", u"2 <docs>\\Net", u"2 <docs>"},
+     {u"dir <docs>", u"dir <docs>\\Net", u"file <docs>\\Net\\readme.txt = my notes"}},
     {"ALinkInPlaceOfTheDocumentsFolderStopsTheSetup", true,
      [](const std::u16string& Documents, const std::u16string&, const std::u16string& Victim) {
        fs::create_directories(fs::path(Victim + u"\\Net"));

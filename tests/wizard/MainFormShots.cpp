@@ -121,6 +121,17 @@ void ShootPages(const std::u16string& Mode, const std::u16string& Language, bool
     const std::u16string number = page < 10 ? u"0" + IntToStr(page) : IntToStr(page);
     test::SaveFormShot(*form,
                        Mode + u"_" + number + u"_" + pages.Pages(page)->Name() + u"_" + Language);
+    if (page == pgFinish) {
+      // After an upgrade that kept samples the user had changed.
+      form->Installer()->KeptChangedFiles = {u"C:\\Samples\\Net\\readme.txt",
+                                             u"C:\\Samples\\Xml\\Country.vxp",
+                                             u"C:\\Samples\\Xml\\Country.xml",
+                                             u"C:\\Samples\\Vcl\\VxVcl.pas"};
+      form->ShowKeptFiles();
+      test::SaveFormShot(*form, Mode + u"_" + number + u"_" + pages.Pages(page)->Name() +
+                                    u"Kept_" + Language);
+      form->Installer()->KeptChangedFiles.clear();
+    }
   }
   form->Hide();
 }

@@ -419,8 +419,8 @@ TEST_F(DemoFlowTest, DemoInstallsThroughEveryPage) {
   // The log names what the pages chose, and the settings name the default language.
   std::ifstream log(fs::path(PathOf("App\\VxUninstall.dat")), std::ios::binary);
   const std::string records((std::istreambuf_iterator<char>(log)), {});
-  EXPECT_NE(records.find("file;Vexilon.exe\r\n"), std::string::npos);
-  EXPECT_NE(records.find("file;SpellFRA.lex\r\n"), std::string::npos);
+  EXPECT_NE(records.find("file;Vexilon.exe;"), std::string::npos);
+  EXPECT_NE(records.find("file;SpellFRA.lex;"), std::string::npos);
   form.Next();
   const std::u16string program = PathOf("App\\Vexilon.exe");
   EXPECT_EQ(form.Started, std::vector<std::u16string>{program + u" | \"" + program + u"\" \"\""});
