@@ -628,12 +628,31 @@ TLaUndoItem TLaUninstaller::Undo(const TRecord& Record) {
       if (item.Result == urShared) HandOver(Record, item);
       break;
     case rkLine:
-      item.Result = UndoLine(Record, item.Error);
+      // An installation beside this one uses the same help line, and its setup found the
+      // line there already, so its log does not name it: while one is left, the line is
+      // handed over instead of taken out.
+      if (Heir() && FileHasLine(Record)) {
+        HandOver(Record, item);
+      } else {
+        item.Result = UndoLine(Record, item.Error);
+      }
       break;
     default:
       item.Result = urUnreadable;
   }
   return item;
+}
+
+bool TLaUninstaller::FileHasLine(const TRecord& Record) {
+  if (!FileExists(Record.Path)) return false;
+  try {
+    TLaTextFile reader(Record.Path);
+    while (!reader.Eof())
+      if (AnsiSameText(reader.ReadLine(), Record.Text)) return true;
+  } catch (const std::exception&) {
+    // Unreadable: whatever is done with the line then fails and is reported there.
+  }
+  return false;
 }
 
 TLaUndoResult TLaUninstaller::UndoFile(const TRecord& Record, uint32_t& Error) {

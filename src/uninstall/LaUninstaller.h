@@ -23,7 +23,7 @@
 // undone last and only when nothing else failed, so that such a second run still knows it.
 //
 // Installations side by side share what the setup registers for the system (file types,
-// Windows Help, the product's registry key, a start-menu folder). While another installation
+// Windows Help, IDE help lines, the product's registry key, a start-menu folder). While another installation
 // is still there, what it uses is handed over instead of removed: the record goes into the
 // other installation's log, so that whichever is removed last removes it.
 #pragma once
@@ -122,6 +122,8 @@ class TLaUninstaller {
   TLaUndoResult UndoKey(const TRecord& Record, uint32_t& Error);
   TLaUndoResult UndoValue(const TRecord& Record, uint32_t& Error);
   TLaUndoResult UndoLine(const TRecord& Record, uint32_t& Error);
+  // Whether the text file of a line record holds its line.
+  static bool FileHasLine(const TRecord& Record);
   bool UsedByOtherInstallation(const std::u16string& Data) const;
   // The installation beside this one that takes over what both use, or nullptr.
   const std::u16string* Heir() const;

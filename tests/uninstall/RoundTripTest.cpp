@@ -243,6 +243,8 @@ TEST_F(RoundTripTest, SideBySideFirstInstalledFirstRemoved) {
   EXPECT_EQ(test::ReadValue(HKEY_CLASSES_ROOT, u"VexilonProject\\Shell\\Open\\Command", u""),
             u"\"" + second + u"\\Vexilon.exe\" \"%1\"");
   EXPECT_EQ(test::ReadValue(HKEY_LOCAL_MACHINE, kWinHelpKey, kVclHelpFile), second + u"\\VCL\\");
+  // The second one's setup found the IDE's help line there already: it stays for it.
+  EXPECT_EQ(Get("D7/Help/D7.ohc"), ":INCLUDE d7.cnt\r\n:INCLUDE VxVcl.cnt");
   EXPECT_FALSE(
       test::KeyExists(HKEY_LOCAL_MACHINE, std::u16string(kUninstallRoot) + u"\\Vexilon 2008"));
   EXPECT_TRUE(
