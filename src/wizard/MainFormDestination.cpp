@@ -257,6 +257,16 @@ bool TMainForm::DestinationPageAccepted() {
   };
 
   const std::u16string directory = InstallDirectory();
+  // A change of an installation stays where it is: elsewhere, the old folder would keep its
+  // files and its uninstaller but drop out of the list of installed programs, whose entry
+  // would name the new folder only.
+  const std::u16string existing = Installer_ ? Installer_->ExistingDirectory : u"";
+  if (ExistingAction() == 1 && !existing.empty() &&
+      !AnsiSameText(ExcludeBackslash(directory), ExcludeBackslash(existing))) {
+    ShowMessage(Format(LoadResString(res::SModifyElsewhere), {existing}), mtInformation,
+                TMsgDlgButtons{mbOK});
+    return keep(u"InstallDirectoryEdit");
+  }
   if (!accepted(directory, true)) return keep(u"InstallDirectoryEdit");
   const auto* use = Control<TCheckBox>(u"UsePersonalDirectoryCheck");
   if (use && use->Visible() && use->Checked() && !accepted(PersonalDirectory(), false))

@@ -167,6 +167,32 @@ TEST_F(MainFlowTest, ExistingInstallationRoutes) {
   }
 }
 
+// Changing an installation keeps it where it is: another folder would leave the old one with
+// its files and uninstaller but without its entry in the list of installed programs.
+TEST_F(MainFlowTest, AChangedInstallationStaysInItsFolder) {
+  AddExistingInstallation();
+  test::TMainFormProbe& form = MakeForm();
+  form.Next();
+  form.Next();
+  ASSERT_EQ(form.Page(), pgExisting);
+  form.Control<TRadioGroup>(u"ExistingGroup")->SetItemIndex(1);
+  for (int i = 0; i < 8 && form.Page() != pgDestination; ++i) form.Next();
+  ASSERT_EQ(form.Page(), pgDestination);
+  form.Control<TEdit>(u"InstallDirectoryEdit")->Change(PathOf("Elsewhere"));
+  form.Next();
+  EXPECT_EQ(form.Page(), pgDestination);
+  ASSERT_EQ(form.Messages.size(), 1u);
+  EXPECT_EQ(form.Messages[0].Text,
+            u"A change of the installation in \"" + PathOf("Old") +
+                u"\" stays in that folder. To install Vexilon into another folder, go back and "
+                u"choose a new installation.");
+  // The same folder written another way is the same folder.
+  form.Control<TEdit>(u"InstallDirectoryEdit")->Change(PathOf("Old") + u"\\");
+  form.Next();
+  EXPECT_EQ(form.Page(), pgFolder);
+  EXPECT_EQ(form.Messages.size(), 1u);
+}
+
 TEST_F(MainFlowTest, EscapeDuringTheRunClosesWithoutFinishing) {
   test::TMainFormProbe& form = MakeForm();
   for (int i = 0; i < 8 && form.Page() != pgFolder; ++i) {
