@@ -51,6 +51,9 @@ struct TManager {
   std::vector<std::u16string> ExtractedFiles;
   std::u16string PrivateFolder;  // made by ExtractLanguageFiles, removed at release
   std::u16string PrivateBase;    // the satellites' base name there
+  // Held open from the folder's making to its removal: nobody can move it away and put a
+  // link in its place, through which the satellites would be written or deleted.
+  THandle PrivateFolderHold;
 };
 
 TManager& Manager() {
@@ -65,6 +68,11 @@ size_t NameStart(std::u16string_view Path) {
 
 std::u16string FileDirectory(std::u16string_view Path) {
   return ExcludeBackslash(Path.substr(0, NameStart(Path)));
+}
+
+bool IsBelowFolder(std::u16string_view Path, std::u16string_view Folder) {
+  return !Folder.empty() && Path.size() > Folder.size() && Path[Folder.size()] == u'\\' &&
+         Path.substr(0, Folder.size()) == Folder;
 }
 
 // The personal-folder fallback for a base file name: <personal>\Vexilon\<name>.
@@ -468,6 +476,9 @@ int ExtractLanguageFiles(uint8_t Flags, std::u16string_view ResourceType) {
       // its writing and its use: a folder of our own instead, or none at all.
       if (m.PrivateFolder.empty()) {
         m.PrivateFolder = CreatePrivateTempDirectory();
+        if (!m.PrivateFolder.empty()) m.PrivateFolderHold = HoldDirectory(m.PrivateFolder);
+        // Not the folder just made (someone replaced it at once): left alone, and unused.
+        if (!m.PrivateFolderHold) m.PrivateFolder.clear();
         if (!m.PrivateFolder.empty())
           m.PrivateBase = m.PrivateFolder + u"\\" + ExtractFileName(fileName);
       }
@@ -486,6 +497,8 @@ int ExtractLanguageFiles(uint8_t Flags, std::u16string_view ResourceType) {
   const TDateTime stamp = GetFileTimeStamp(fileName);
   for (const std::u16string& code : ModuleResourceNames(m.Instance, type)) {
     if (!write) break;
+    // The private folder must still be the one made for it, not a link put in its place.
+    if (m.PrivateFolderHold && !IsHeldDirectory(m.PrivateFolderHold.Get(), m.PrivateFolder)) break;
     // Resource names become file extensions: only plain codes qualify.
     if (!IsSatelliteCode(code)) continue;
     const std::span<const uint8_t> bytes = ModuleResourceBytes(m.Instance, type, code);
@@ -731,12 +744,20 @@ void ReleaseLanguageFiles() {
   TManager& m = Manager();
   if (!m.ExtractedFiles.empty()) {
     UnloadSatellite();
-    for (const std::u16string& file : m.ExtractedFiles) DeleteFileW(AsWide(file));
+    // Moved away, with something else in its place, the private folder keeps its files:
+    // deleting them by name would delete whatever that place holds.
+    const bool inPlace =
+        !m.PrivateFolderHold || IsHeldDirectory(m.PrivateFolderHold.Get(), m.PrivateFolder);
+    for (const std::u16string& file : m.ExtractedFiles)
+      if (inPlace || !IsBelowFolder(file, m.PrivateFolder)) DeleteFileW(AsWide(file));
     m.ExtractedFiles.clear();
   }
   if (!m.PrivateFolder.empty()) {
     UnloadSatellite();
-    RemoveDirectoryW(AsWide(m.PrivateFolder));  // only when nothing else is left there
+    // Its files are gone: now it may go too, when it is still the folder made for them.
+    const bool inPlace = IsHeldDirectory(m.PrivateFolderHold.Get(), m.PrivateFolder);
+    m.PrivateFolderHold.Close();
+    if (inPlace) RemoveDirectoryW(AsWide(m.PrivateFolder));  // only when nothing is left there
     m.PrivateFolder.clear();
     m.PrivateBase.clear();
   }

@@ -58,6 +58,13 @@ std::wstring ProcessOwnerSid() {
   return SidText(reinterpret_cast<TOKEN_OWNER*>(buffer.get())->Owner);
 }
 
+// A junction or symbolic link by its attributes. Windows opens the link itself when asked
+// to; Wine opens what it points to, but shows the link in the attributes of its name.
+bool IsLink(const std::u16string& Path) {
+  const DWORD attributes = GetFileAttributesW(AsWide(Path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 }  // namespace
 
 bool LetsOthersWrite(void* Descriptor) {
@@ -121,6 +128,52 @@ std::u16string CreatePrivateTempDirectory() {
     if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
   }
   return {};
+}
+
+THandle HoldDirectory(const std::u16string& Directory) {
+  // No delete sharing: renaming or deleting the directory needs it. The link itself is
+  // opened, never what it points to.
+  THandle held(CreateFileW(AsWide(Directory), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!held) return held;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(held.Get(), &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || IsLink(Directory))
+    return THandle();
+  // Elevated, this process's new objects belong to the administrators: a folder someone
+  // else made in its place between its making and this look belongs to that someone.
+  const std::wstring owner = ProcessOwnerSid();
+  PSID folderOwner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(held.Get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &folderOwner,
+                      nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    return THandle();
+  const TLocalPtr<void> heldDescriptor(descriptor);
+  PSID processOwner = nullptr;
+  if (!owner.empty() && ConvertStringSidToSidW(owner.c_str(), &processOwner)) {
+    const TLocalPtr<void> heldSid(processOwner);
+    if (IsTrusted(processOwner) && !EqualSid(processOwner, folderOwner)) return THandle();
+  }
+  return held;
+}
+
+bool IsHeldDirectory(HANDLE Held, const std::u16string& Path) {
+  const THandle now(CreateFileW(AsWide(Path), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION held{}, found{};
+  if (!now || !GetFileInformationByHandle(Held, &held) ||
+      !GetFileInformationByHandle(now.Get(), &found) ||
+      (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || IsLink(Path))
+    return false;
+  // Wine forgets the volume of a handle whose directory was renamed (it says 0).
+  const bool sameVolume = held.dwVolumeSerialNumber == found.dwVolumeSerialNumber ||
+                          held.dwVolumeSerialNumber == 0 || found.dwVolumeSerialNumber == 0;
+  return sameVolume && held.nFileIndexHigh == found.nFileIndexHigh &&
+         held.nFileIndexLow == found.nFileIndexLow;
 }
 
 }  // namespace vx

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
+#include "common/DirectoryLink.h"
 #include "common/TempDirTest.h"
 #include "localization/LaLocaleData.h"
 #include "localization/LaResource.h"
@@ -208,6 +210,41 @@ TEST_F(LaResourceWin, PrivateFolderWhereOthersCanWrite) {
   ReleaseLanguageFiles();
   EXPECT_FALSE(fs::exists(fs::path(folder)));
   EXPECT_EQ(GetSatelliteBaseName(), Exe);
+}
+
+// Whoever may write to the temporary folder moves the private folder away and puts a link
+// of the same name in its place, to a folder whose file has a satellite's name: nothing is
+// written or deleted through the link. (Windows refuses the move while the folder is held.)
+TEST_F(LaResourceWin, APrivateFolderReplacedByALinkIsNotWrittenOrDeletedThrough) {
+  ASSERT_GT(ExtractLanguageFiles(xfDeleteAtExit | xfPrivateFolder, u"LANGUAGEDLL"), 0);
+  const std::u16string base = GetSatelliteBaseName();
+  const std::u16string folder = base.substr(0, base.rfind(u'\\'));
+  const std::u16string moved = folder + u"-moved";
+  const std::u16string victim = (Dir / "Victim").u16string();
+  fs::create_directories(fs::path(victim));
+  const std::u16string precious = victim + u"\\setup.DEU";
+  std::ofstream(fs::path(precious), std::ios::binary) << "someone's";
+  std::unique_ptr<test::TDirectoryLink> link;
+  if (MoveFileW(AsWide(folder), AsWide(moved))) {
+    link = std::make_unique<test::TDirectoryLink>(folder, victim);
+    ASSERT_TRUE(link->Made()) << "the prefix cannot make a directory link";
+    // Extracting again writes nothing through the link.
+    ExtractLanguageFiles(xfDeleteAtExit | xfPrivateFolder, u"LANGUAGEDLL");
+  } else {
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  }
+  LoadLanguageFile(u"");
+  ReleaseLanguageFiles();
+  {
+    std::ifstream in(fs::path(precious), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's");
+  }
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(victim))) ++count;
+  EXPECT_EQ(count, 1u) << "nothing added to the victim's folder";
+  link.reset();
+  std::error_code ignored;
+  fs::remove_all(fs::path(moved), ignored);
 }
 
 TEST_F(LaResourceWin, AvailableLanguagesWithThreeAndTwoLetterFiles) {

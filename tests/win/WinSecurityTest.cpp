@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/DirectoryLink.h"
 #include "win/WinSecurity.h"
+#include "win/WinString.h"
 
 namespace vx {
 namespace {
@@ -56,6 +58,37 @@ TEST(WinSecurityTest, PrivateTempDirectoriesAreNewEachTime) {
   EXPECT_NE(first.back(), u'\\');
   RemoveDirectoryW(reinterpret_cast<const wchar_t*>(first.c_str()));
   RemoveDirectoryW(reinterpret_cast<const wchar_t*>(second.c_str()));
+}
+
+// A held directory is known again by its identity: Windows keeps it from being renamed away
+// (Wine does not, so the check by identity is what counts there); a link put in its place,
+// a file or nothing is never held, nor taken for it.
+TEST(WinSecurityTest, AHeldDirectoryIsKnownAgainAndNeverALink) {
+  const std::u16string dir = CreatePrivateTempDirectory();
+  ASSERT_FALSE(dir.empty());
+  const std::u16string moved = dir + u"-moved";
+  const std::u16string file = dir + u"\\file.txt";
+  THandle(CreateFileW(AsWide(file), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  {
+    const THandle held = HoldDirectory(dir);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(IsHeldDirectory(held.Get(), dir));
+    if (MoveFileW(AsWide(dir), AsWide(moved))) {
+      EXPECT_FALSE(IsHeldDirectory(held.Get(), dir));
+      EXPECT_TRUE(IsHeldDirectory(held.Get(), moved));
+      test::TDirectoryLink link(dir, moved);
+      ASSERT_TRUE(link.Made()) << "the prefix cannot make a directory link";
+      EXPECT_FALSE(IsHeldDirectory(held.Get(), dir)) << "a link to it is not it";
+      EXPECT_FALSE(HoldDirectory(dir)) << "a link";
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+      ASSERT_TRUE(MoveFileW(AsWide(dir), AsWide(moved))) << GetLastError();
+    }
+  }
+  EXPECT_FALSE(HoldDirectory(moved + u"\\file.txt")) << "a file";
+  EXPECT_FALSE(HoldDirectory(dir + u"-none")) << "nothing";
+  DeleteFileW(AsWide(moved + u"\\file.txt"));
+  EXPECT_TRUE(RemoveDirectoryW(AsWide(moved)));
 }
 
 }  // namespace
