@@ -23,9 +23,10 @@
 // undone last and only when nothing else failed, so that such a second run still knows it.
 //
 // Installations side by side share what the setup registers for the system (file types,
-// Windows Help, IDE help lines, the product's registry key, a start-menu folder). While another installation
-// is still there, what it uses is handed over instead of removed: the record goes into the
-// other installation's log, so that whichever is removed last removes it.
+// Windows Help, IDE help lines, the product's registry key, a start-menu folder). While
+// another installation is still there, what it uses is handed over instead of removed: the
+// record goes into the other installation's log, so that whichever is removed last removes
+// it.
 #pragma once
 
 #include <windows.h>

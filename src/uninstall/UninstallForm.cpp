@@ -119,8 +119,8 @@ void TUninstallForm::ShowResult() {
   int text = res::SUninstallDone;
   if (!Uninstaller_->Succeeded()) {
     // Items in use may go on a second run; refused ones need the user's look first.
-    const bool failed = std::any_of(kept.begin(), kept.end(),
-                                    [](const TLaUndoItem& Item) { return Item.Result == urFailed; });
+    const bool failed = std::any_of(
+        kept.begin(), kept.end(), [](const TLaUndoItem& Item) { return Item.Result == urFailed; });
     text = Uninstaller_->Refused() && !failed ? res::SUninstallRefused : res::SUninstallIncomplete;
   } else if (!kept.empty()) {
     text = res::SUninstallDoneKept;

@@ -160,10 +160,10 @@ THandle HoldDirectory(const std::u16string& Directory) {
 }
 
 bool IsHeldDirectory(HANDLE Held, const std::u16string& Path) {
-  const THandle now(CreateFileW(AsWide(Path), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  constexpr DWORD kLinkItself = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+  const THandle now(CreateFileW(AsWide(Path), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING, kLinkItself, nullptr));
   BY_HANDLE_FILE_INFORMATION held{}, found{};
   if (!now || !GetFileInformationByHandle(Held, &held) ||
       !GetFileInformationByHandle(now.Get(), &found) ||

@@ -106,6 +106,18 @@ class RoundTripTest : public test::TempDirTest {
       kept.push_back(IntToStr(item.Result) + u" " + item.Target);
     return kept;
   }
+  // Undoes the installation in Directory where something cannot be undone; what failed.
+  L FailedRemoval(const std::u16string& Directory) {
+    TLaUninstaller uninstaller(Directory);
+    EXPECT_TRUE(uninstaller.Prepare()) << ToUtf8(Directory);
+    uninstaller.Execute();
+    EXPECT_FALSE(uninstaller.Succeeded());
+    uninstaller.Finish();
+    L failed;
+    for (const TLaUndoItem& item : uninstaller.Kept())
+      if (item.Result == urFailed) failed.push_back(item.Target);
+    return failed;
+  }
   // Everything an installation may touch. The IDE's library search path is the one change
   // the setup does not record (so no uninstaller takes it back): it is left out here and
   // checked by itself.
@@ -159,15 +171,7 @@ TEST_F(RoundTripTest, AProgramInUseKeepsTheEntryAndTheLogForAnotherRun) {
     THandle running(CreateFileW(AsWide(App() + u"\\Vexilon.exe"), GENERIC_READ, FILE_SHARE_READ,
                                 nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(running.IsValid());
-    TLaUninstaller uninstaller(App());
-    ASSERT_TRUE(uninstaller.Prepare());
-    uninstaller.Execute();
-    EXPECT_FALSE(uninstaller.Succeeded());
-    uninstaller.Finish();
-    L failed;
-    for (const TLaUndoItem& item : uninstaller.Kept())
-      if (item.Result == urFailed) failed.push_back(item.Target);
-    EXPECT_EQ(failed, L{App() + u"\\Vexilon.exe"});
+    EXPECT_EQ(FailedRemoval(App()), L{App() + u"\\Vexilon.exe"});
     // Everything else is gone, but the entry, the log and the program stay for a second run.
     EXPECT_FALSE(fs::exists(fs::path(App() + u"\\Vexilon.chm")));
     EXPECT_TRUE(test::KeyExists(HKEY_LOCAL_MACHINE, entry));
@@ -264,17 +268,7 @@ TEST_F(RoundTripTest, AHandOverThatCannotBeSavedFailsAndKeepsTheLog) {
   const std::u16string heirLog = second + u"\\VxUninstall.dat";
   const std::string heirBytes = test::FileBytes(fs::path(heirLog));
   ASSERT_TRUE(SetFileAttributesW(AsWide(heirLog), FILE_ATTRIBUTE_READONLY));
-  {
-    TLaUninstaller uninstaller(App());
-    ASSERT_TRUE(uninstaller.Prepare());
-    uninstaller.Execute();
-    EXPECT_FALSE(uninstaller.Succeeded());
-    uninstaller.Finish();
-    L failed;
-    for (const TLaUndoItem& item : uninstaller.Kept())
-      if (item.Result == urFailed) failed.push_back(item.Target);
-    EXPECT_EQ(failed, L{heirLog});
-  }
+  EXPECT_EQ(FailedRemoval(App()), L{heirLog});
   EXPECT_TRUE(fs::exists(fs::path(App() + u"\\VxUninstall.dat")));
   EXPECT_EQ(test::FileBytes(fs::path(heirLog)), heirBytes);
 
