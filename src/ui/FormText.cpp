@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -178,7 +179,10 @@ TFormValue TParser::Number() {
     // Up to eight digits is a 32-bit pattern ($80000000 is negative, as colours are).
     const int64_t value = Pos_ - digits <= 8 ? static_cast<int32_t>(static_cast<uint32_t>(v))
                                              : static_cast<int64_t>(v);
-    return TFormValue::Integer(Text_[start] == '-' ? -value : value);
+    if (Text_[start] != '-') return TFormValue::Integer(value);
+    // The smallest 64-bit number has no opposite.
+    if (value == std::numeric_limits<int64_t>::min()) Fail("hexadecimal number out of range");
+    return TFormValue::Integer(-value);
   }
   bool isFloat = false;
   while (Pos_ < Text_.size()) {

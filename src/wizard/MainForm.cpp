@@ -650,8 +650,12 @@ void TMainForm::WizardFinish(TObject*) {
   const auto* application = Control<TCheckBox>(u"ApplicationCheck");
   if (application && application->Checked()) {
     const std::u16string program = IncludeBackslash(InstallDirectory()) + u"Vexilon.exe";
+    // The package's project to open, if any; without one no argument at all (an empty one
+    // the tool could take for a file name).
+    const std::u16string& package = Installer_->PackageFile;
     if (FileExists(program))
-      StartProgram(program, u"\"" + program + u"\" \"" + Installer_->PackageFile + u"\"");
+      StartProgram(program, u"\"" + program + u"\"" +
+                                (package.empty() ? u"" : u" \"" + package + u"\""));
   }
   SetModalResult(mrOk);
   Close();

@@ -22,9 +22,19 @@ namespace vx {
 
 namespace {
 
-// Sizes on these pages are decimal: a kilobyte is 1000 bytes, a megabyte 1,000,000.
+// Sizes on these pages are decimal: a kilobyte is 1000 bytes, a megabyte 1,000,000. They are
+// rounded up, as Explorer does: a size that is not zero never shows as zero, and the space
+// needed is never understated.
 constexpr int64_t kKilobyte = 1000;
-constexpr double kMegabyte = 1e6;
+constexpr int64_t kTenthOfAMegabyte = 100'000;
+
+int64_t KilobytesUp(int64_t Bytes) {
+  return Bytes <= 0 ? 0 : (Bytes - 1) / kKilobyte + 1;
+}
+
+double MegabytesUpToATenth(int64_t Bytes) {
+  return Bytes <= 0 ? 0.0 : static_cast<double>((Bytes - 1) / kTenthOfAMegabyte + 1) / 10;
+}
 
 // Adds an entry carrying Code to an owning list; the list takes the code object.
 int AddCode(TStringList& Items, std::u16string Text, const std::u16string& Code) {
@@ -132,7 +142,7 @@ void TMainForm::FillSamples() {
       // The size stands right-aligned in its column: the list draws the text after a tab
       // there.
       items.AddObject(
-          component->Caption + u"\t" + Format(sizeFormat, {component->Size / kKilobyte}),
+          component->Caption + u"\t" + Format(sizeFormat, {KilobytesUp(component->Size)}),
           component);
     }
   }
@@ -192,7 +202,7 @@ void TMainForm::UpdateSamples() {
   if (!list) return;
   // %f writes the decimal separator of the format settings, which follow the setup language.
   SetCaptionOf(u"SpaceRequiredLabel", Format(LoadResString(res::SSpaceRequired),
-                                             {static_cast<double>(RequiredSpace()) / kMegabyte}));
+                                             {MegabytesUpToATenth(RequiredSpace())}));
   const int index = list->ItemIndex();
   SetCaptionOf(u"ComponentDescriptionLabel", index >= 0 && index < list->Items()->Count()
                                                  ? SampleOf(*list, index)->Description

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 namespace vx {
 namespace {
 
@@ -31,6 +35,28 @@ TEST(FormTextTest, ParsesRecordsFlagsAndValues) {
   EXPECT_EQ(r.Children[1].Name, "");
 }
 
+// Up to eight digits a 32-bit pattern, up to sixteen a 64-bit one; a sign before the "$"
+// negates it.
+TEST(FormTextTest, HexadecimalNumbers) {
+  const struct {
+    const char* Text;
+    int64_t Value;
+  } rows[] = {
+      {"$FF", 255},
+      {"-$10", -16},
+      {"$80000000", std::numeric_limits<int32_t>::min()},
+      {"-$80000000", 2147483648LL},
+      {"$7FFFFFFFFFFFFFFF", std::numeric_limits<int64_t>::max()},
+      {"-$7FFFFFFFFFFFFFFF", -std::numeric_limits<int64_t>::max()},
+      {"$8000000000000000", std::numeric_limits<int64_t>::min()},
+  };
+  for (const auto& row : rows) {
+    const TFormObject r =
+        ParseFormText(std::string("object A: TForm\n  Left = ") + row.Text + "\nend", "t");
+    EXPECT_EQ(r.Properties.at(0).Value.Int, row.Value) << row.Text;
+  }
+}
+
 TEST(FormTextTest, ErrorsNameTheLine) {
   struct Case {
     const char* Text;
@@ -44,6 +70,8 @@ TEST(FormTextTest, ErrorsNameTheLine) {
       {"object A: TForm\n  object B: TButton\n  end\n  Left = 1\nend",
        u"t:4: properties come before the nested objects"},
       {"object A: TForm\n  Data = { 0 }\nend", u"t:2: odd number of binary digits"},
+      {"object A: TForm\n  Left = -$8000000000000000\nend",
+       u"t:2: hexadecimal number out of range"},
   };
   for (const Case& c : cases) {
     try {

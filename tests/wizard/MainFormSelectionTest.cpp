@@ -220,22 +220,24 @@ TEST_F(MainFormSelectionTest, SamplesListThePacksWithAnArchiveCheckedWithTheirCa
     EXPECT_TRUE(Samples().Checked(entry));
     EXPECT_EQ(Samples().Items()->Strings(entry),
               component->Caption + u"\t" +
-                  Format(LoadResString(res::SSampleSize), {component->Size / 1000}));
+                  Format(LoadResString(res::SSampleSize), {(component->Size + 999) / 1000}));
   }
   EXPECT_EQ(offered, 3);  // NET, XML and VCL
   EXPECT_EQ(Samples().Items()->Count(), 3);
 }
 
-TEST_F(MainFormSelectionTest, SampleSizesAreWholeDecimalKilobytesCutDown) {
+// Rounded up, as Explorer does: a pack that is not empty never shows as "0 KB".
+TEST_F(MainFormSelectionTest, SampleSizesAreWholeDecimalKilobytesRoundedUp) {
   const struct {
     int64_t Bytes;
     const char16_t* Kilobytes;
   } rows[] = {
       {0, u"0"},
-      {999, u"0"},
+      {1, u"1"},
+      {999, u"1"},
       {1000, u"1"},
-      {1999, u"1"},
-      {12'345'678, u"12345"},
+      {1001, u"2"},
+      {12'345'678, u"12346"},
       {5'000'000'000, u"5000000"},
   };
   TLaVisibleComponent* net = Sample(u"NET");
@@ -255,14 +257,14 @@ TEST_F(MainFormSelectionTest, RequiredSpaceFallsAsSamplesAreUnchecked) {
   samples.SetItemIndex(0);
   (*Form)->UpdateSamples();
   EXPECT_EQ((*Form)->RequiredSpace(), 7'240'000);
-  EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"7.2"));
+  EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"7.3"));
   EXPECT_FALSE(Button(u"SamplesCheckAllButton").Enabled());
   EXPECT_TRUE(Button(u"SamplesUncheckAllButton").Enabled());
 
   // The user's click on the box of the .NET pack.
   ASSERT_TRUE(samples.ClickCheck(EntryOf(Sample(u"NET"))));
   EXPECT_EQ((*Form)->RequiredSpace(), 4'240'000);
-  EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"4.2"));
+  EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"4.3"));
   EXPECT_TRUE(Button(u"SamplesCheckAllButton").Enabled());
   EXPECT_TRUE(Button(u"SamplesUncheckAllButton").Enabled());
   // What the installer will be handed agrees.
@@ -282,12 +284,28 @@ TEST_F(MainFormSelectionTest, RequiredSpaceFallsAsSamplesAreUnchecked) {
   EXPECT_FALSE(Button(u"SamplesCheckAllButton").Enabled());
 }
 
+// Rounded up to a tenth: a payload of small files never needs "0.0 MB".
+TEST_F(MainFormSelectionTest, SpaceRequiredIsRoundedUpToATenth) {
+  SetSizes();
+  Button(u"SamplesUncheckAllButton").Click();
+  const struct {
+    int64_t Bytes;
+    const char16_t* Megabytes;
+  } rows[] = {{0, u"0.0"}, {1, u"0.1"}, {100'000, u"0.1"}, {100'001, u"0.2"}, {1'200'000, u"1.2"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Bytes);
+    (*Form)->Installer()->FindComponent(u"APPLICATION")->Size = row.Bytes;
+    (*Form)->UpdateSamples();
+    EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(row.Megabytes));
+  }
+}
+
 TEST_F(MainFormSelectionTest, SpaceRequiredUsesTheDecimalSeparatorOfTheLanguage) {
   SetSizes();
   TFormatSettingsGuard guard;
   FormatSettings().DecimalSeparator = u',';
   (*Form)->UpdateSamples();
-  EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"7,2"));
+  EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"7,3"));
 }
 
 TEST_F(MainFormSelectionTest, DescriptionFollowsTheCurrentSample) {

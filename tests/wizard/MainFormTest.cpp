@@ -270,7 +270,8 @@ TEST_F(MainFlowTest, FinishOpensTheReadmeAndStartsTheTool) {
   form.Next();
   EXPECT_EQ(form.Opened, std::vector<std::u16string>{PathOf("App\\Readme.html")});
   const std::u16string program = PathOf("App\\Vexilon.exe");
-  EXPECT_EQ(form.Started, std::vector<std::u16string>{program + u" | \"" + program + u"\" \"\""});
+  // Without a package file, no argument (never an empty one).
+  EXPECT_EQ(form.Started, std::vector<std::u16string>{program + u" | \"" + program + u"\""});
   EXPECT_FALSE(form->Visible());
   EXPECT_EQ(form.ExitAsked, 0);
 }
@@ -449,7 +450,7 @@ TEST_F(DemoFlowTest, DemoInstallsThroughEveryPage) {
   EXPECT_NE(records.find("file;SpellFRA.lex;"), std::string::npos);
   form.Next();
   const std::u16string program = PathOf("App\\Vexilon.exe");
-  EXPECT_EQ(form.Started, std::vector<std::u16string>{program + u" | \"" + program + u"\" \"\""});
+  EXPECT_EQ(form.Started, std::vector<std::u16string>{program + u" | \"" + program + u"\""});
 }
 
 TEST_F(DemoFlowTest, LanguageSwitchRebuildsTextsAndLists) {
