@@ -5,6 +5,8 @@
 
 #include "localization/LaResource.h"
 #include "res/LaStrings.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
 #include "rtl/ResString.h"
 #include "ui/Application.h"
 #include "ui/LaTranslator.h"
@@ -30,7 +32,18 @@ int RunSetup(const TSetupStart& Start) {
   // Switching languages from now on mirrors the forms when the writing direction changes.
   SetNewLanguage(GetCurrentLanguage(), lfMirrorLayouts, u"");
   Application().Initialize();
-  Start.RunMainWindow();
+  try {
+    Start.RunMainWindow();
+  } catch (const EReadError&) {
+    // The forms of the user's language cannot be read: its satellite is damaged. The
+    // setup goes on in its built-in English rather than stopping before its first window.
+    if (!IsLanguageFileLoaded()) throw;
+    const std::u16string language = GetLanguageDisplayName(GetCurrentLanguage());
+    SetNewLanguage(u"", lfMirrorLayouts, u"");
+    Application().SetBiDiMode(bdLeftToRight);
+    Start.ShowInformation(Format(LoadResString(res::SLanguageFileDamaged), {language}));
+    Start.RunMainWindow();
+  }
   return 0;
 }
 

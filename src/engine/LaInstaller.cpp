@@ -1,5 +1,7 @@
 #include "engine/LaInstaller.h"
 
+#include <algorithm>
+
 #include "foundation/LaString.h"
 #include "localization/LaUtils.h"
 #include "res/LaStrings.h"
@@ -105,8 +107,10 @@ TLaInstallComponent::TLaInstallComponent(std::u16string ResourceName, std::u16st
   TLaZipReader reader;
   std::unique_ptr<TStream> stream = TLaInstaller::OpenArchive(this->ResourceName);
   reader.Open(*stream, this->ResourceName);
-  for (const TLaZipEntry& entry : reader.Entries())
+  for (const TLaZipEntry& entry : reader.Entries()) {
     Size += static_cast<int64_t>(entry.UncompressedSize);
+    LongestName = std::max(LongestName, entry.FileName.size());
+  }
 }
 
 bool TLaInstallComponent::HasArchive() const {

@@ -34,7 +34,8 @@ void SetPayloadModule(HMODULE Module);
 
 class TLaInstallComponent : public TObject {
  public:
-  // Sums the uncompressed sizes of the archive's entries when the archive exists.
+  // Sums the uncompressed sizes of the archive's entries, and finds the longest entry name,
+  // when the archive exists.
   TLaInstallComponent(std::u16string ResourceName, std::u16string Directory);
   std::u16string ClassName() const override { return u"TLaInstallComponent"; }
 
@@ -50,6 +51,9 @@ class TLaInstallComponent : public TObject {
   uint8_t OverwriteMode = 0;
   // Bytes of all entries, uncompressed; 64-bit so that payloads over 2 GB add up right.
   int64_t Size = 0;
+  // Characters of the longest entry name ("Net/ReadMe.txt" counts 14): how far below its
+  // directory the component's files reach.
+  size_t LongestName = 0;
   std::u16string ResourceName;
 };
 

@@ -604,7 +604,13 @@ bool SetNewLanguage(std::u16string_view Code, uint8_t Flags, std::u16string_view
   bool loaded = LoadLanguageFile(Code) != nullptr;
   if (loaded) {
     ApplyLanguage(Code, Flags, FallbackCode);
-    if (!detail::RunRetranslateHook()) {
+    bool retranslated = false;
+    try {
+      retranslated = detail::RunRetranslateHook();
+    } catch (const std::exception&) {
+      // The pass takes back its own changes; what remains is the language itself.
+    }
+    if (!retranslated) {
       // The open forms still show the language before: go back to it, and say so.
       LoadLanguageFile(wasCurrent);
       m.PreviousCode = wasPrevious;

@@ -131,6 +131,8 @@ int TCustomForm::ShowModal() {
   auto* peer = dynamic_cast<TFormPeer*>(Peer());
   if (!peer) throw EInvalidOperation(u"Cannot show a form modally without a window system");
   ModalResult_ = mrNone;
+  // A modal form waits for the user: the arrow, even while a busy scope runs behind it.
+  const TScreenCursor arrow(crDefault);
   return peer->ShowModal();
 }
 

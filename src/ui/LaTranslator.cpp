@@ -70,6 +70,18 @@ void TLaStringsModule::Translate(TComponent* Component, TObject* Obj, int ListIn
   if (OnTranslated) OnTranslated(root, Obj, nullptr);
 }
 
+std::function<void()> TLaStringsModule::Keep(TComponent* Component, TObject* Obj,
+                                             int ListIndex) {
+  auto* list = dynamic_cast<TStringList*>(Obj);
+  if (!list || ListIndex < 0 || ListIndex >= list->Count()) return {};
+  auto* listControl = dynamic_cast<TCustomListControl*>(Component);
+  return [list, ListIndex, text = list->Strings(ListIndex), listControl,
+          selected = listControl ? listControl->ItemIndex() : -1] {
+    list->SetStrings(ListIndex, text);
+    if (listControl) listControl->SetItemIndex(selected);
+  };
+}
+
 TLaModule* TLaModules::Find(TObject* Obj) const {
   if (!Obj) return nullptr;
   for (const auto& m : Modules_)
@@ -89,11 +101,27 @@ TLaTranslator::TLaTranslator(const TFormResources& Source, TLaLanguageSwitch Swi
 
 void TLaTranslator::TranslateForm(TCustomForm& Form) {
   const bool mirror = (Switch_.Flags & lsMirrorLayouts) != 0;
-  if (mirror && Switch_.PreviousRightToLeft) Form.FlipChildren(true);
+  // Mirroring twice puts everything back where it was.
+  const auto flip = [this, &Form] {
+    Undo_.push_back([&Form] { Form.FlipChildren(true); });
+    Form.FlipChildren(true);
+  };
+  if (mirror && Switch_.PreviousRightToLeft) flip();
   for (int i = 0; i < Form.ComponentCount(); ++i)
     if (auto* frame = dynamic_cast<TFrame*>(Form.Components(i))) Translate(*frame);
   Translate(Form);
-  if (mirror && Switch_.CurrentRightToLeft) Form.FlipChildren(true);
+  if (mirror && Switch_.CurrentRightToLeft) flip();
+}
+
+void TLaTranslator::Rollback() noexcept {
+  while (!Undo_.empty()) {
+    try {
+      Undo_.back()();
+    } catch (...) {
+      // A value the control took before takes it again; nothing else can be done here.
+    }
+    Undo_.pop_back();
+  }
 }
 
 void TLaTranslator::Translate(TComponent& Root) {
@@ -200,13 +228,20 @@ void TLaTranslator::ApplyValue(const TFormValue& Value) {
   const TValue value = StreamValue(Value, PropInfo_ ? PropInfo_->Type : nullptr);
   if (value.IsEmpty() || !Target_) return;
   if (!PropInfo_) {
-    if (TLaModule* module = LaTranslatorModules().Find(Target_))
+    if (TLaModule* module = LaTranslatorModules().Find(Target_)) {
+      if (auto keep = module->Keep(Current_, Target_, ListIndex_))
+        Undo_.push_back(std::move(keep));
       module->Translate(Current_, Target_, ListIndex_, value, PropertyPath_);
+    }
     return;
   }
   try {
     const TValue current = GetPropValue(*Target_, *PropInfo_);
     if (Compatible(value, current) && !(value == current) && !Excluded(value, current)) {
+      // Kept before the write: a setter that fails half-way is put back too.
+      Undo_.push_back([target = Target_, info = PropInfo_, current] {
+        SetPropValue(*target, *info, current);
+      });
       SetPropValue(*Target_, *PropInfo_, value);
       if (OnTranslated) OnTranslated(Root_, Target_, PropInfo_);
     }
@@ -240,13 +275,17 @@ bool TLaTranslator::Excluded(const TValue& NewValue, const TValue& CurrentValue)
 
 void RetranslateAll(const TFormResources& Source, const TLaLanguageSwitch& Switch) {
   TLaTranslator translator(Source, Switch);
-  if (Switch.CurrentRightToLeft != LaDirectionMemory()) {
-    translator.SetDirectionChanged(true);
-    SetLaDirectionMemory(Switch.CurrentRightToLeft);
+  const bool directionChanged = Switch.CurrentRightToLeft != LaDirectionMemory();
+  translator.SetDirectionChanged(directionChanged);
+  try {
+    for (int i = 0; i < Screen().DataModuleCount(); ++i)
+      translator.Translate(*Screen().DataModules(i));
+    for (int i = 0; i < Screen().FormCount(); ++i) translator.TranslateForm(*Screen().Forms(i));
+  } catch (...) {
+    translator.Rollback();
+    throw;
   }
-  for (int i = 0; i < Screen().DataModuleCount(); ++i)
-    translator.Translate(*Screen().DataModules(i));
-  for (int i = 0; i < Screen().FormCount(); ++i) translator.TranslateForm(*Screen().Forms(i));
+  if (directionChanged) SetLaDirectionMemory(Switch.CurrentRightToLeft);
 }
 
 void TranslateAllForms() {

@@ -43,6 +43,14 @@ class TLaModule {
   virtual bool CanTranslate(TObject* Obj) = 0;
   virtual void Translate(TComponent* Component, TObject* Obj, int ListIndex, const TValue& Value,
                          const std::u16string& PropertyPath) = 0;
+  // What puts back the state Translate would change, taken before it runs; a pass that
+  // fails later calls it. The default has nothing to put back.
+  virtual std::function<void()> Keep(TComponent* Component, TObject* Obj, int ListIndex) {
+    (void)Component;
+    (void)Obj;
+    (void)ListIndex;
+    return {};
+  }
 };
 
 // Replaces the items of string lists in place: an index beyond the list is ignored, and a
@@ -52,6 +60,7 @@ class TLaStringsModule : public TLaModule {
   bool CanTranslate(TObject* Obj) override;
   void Translate(TComponent* Component, TObject* Obj, int ListIndex, const TValue& Value,
                  const std::u16string& PropertyPath) override;
+  std::function<void()> Keep(TComponent* Component, TObject* Obj, int ListIndex) override;
 };
 
 class TLaModules {
@@ -111,6 +120,9 @@ class TLaTranslator {
   // Applies one stream (Root's own class when ClassName is empty); nothing happens when
   // there is none or it is no form stream.
   void TranslateResource(TComponent& Root, std::u16string ClassName = {});
+  // Takes back every change this translator made (values, list items, mirroring), the last
+  // first: a pass that fails half-way leaves every form as it was.
+  void Rollback() noexcept;
 
  private:
   void ReadRecord(const TFormObject& Record, TComponent* Parent, bool IsRoot);
@@ -133,10 +145,14 @@ class TLaTranslator {
   std::u16string LastPart_;
   std::vector<std::u16string> UnnamedClasses_;
   bool DirectionChanged_ = false;
+  // How to take back each change made so far, in the order they were made.
+  std::vector<std::function<void()>> Undo_;
 };
 
 // The re-translation pass over every open data module and form, with Source's streams:
-// the hook the language switch calls once it has loaded a satellite.
+// the hook the language switch calls once it has loaded a satellite. All or nothing: when
+// any value cannot be applied, every change of the pass is taken back before the error
+// goes on to the caller, and the direction memory keeps the direction before.
 void RetranslateAll(const TFormResources& Source, const TLaLanguageSwitch& Switch);
 // RetranslateAll with the current form resources and language switch.
 void TranslateAllForms();

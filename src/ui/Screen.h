@@ -51,17 +51,25 @@ TScreen& Screen();
 // 8 pixels at 96 DPI, scaled to the screen: the spacing of dialog layouts made at run time.
 int DialogSpacing();
 
-// Shows the hourglass while it lives and puts back the cursor it found, so that nested
-// busy scopes end with the cursor of the outermost one.
-class TBusyCursor {
+// Shows Cursor over the application's windows while it lives and puts back the cursor it
+// found, so that nested scopes end with the cursor of the outermost one.
+class TScreenCursor {
  public:
-  TBusyCursor() : Saved_(Screen().Cursor()) { Screen().SetCursor(crHourGlass); }
-  ~TBusyCursor() { Screen().SetCursor(Saved_); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
+  explicit TScreenCursor(TCursor Cursor) : Saved_(Screen().Cursor()) {
+    Screen().SetCursor(Cursor);
+  }
+  ~TScreenCursor() { Screen().SetCursor(Saved_); }
+  TScreenCursor(const TScreenCursor&) = delete;
+  TScreenCursor& operator=(const TScreenCursor&) = delete;
 
  private:
   TCursor Saved_;
+};
+
+// The hourglass while something runs.
+class TBusyCursor : public TScreenCursor {
+ public:
+  TBusyCursor() : TScreenCursor(crHourGlass) {}
 };
 
 }  // namespace vx

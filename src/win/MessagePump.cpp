@@ -4,6 +4,10 @@
 
 namespace vx {
 
+bool IsEscapePress(unsigned Message, uintptr_t Key) {
+  return (Message == WM_KEYDOWN || Message == WM_SYSKEYDOWN) && Key == VK_ESCAPE;
+}
+
 bool ProcessMessages(bool OnlyOne, bool* Quit) {
   if (Quit) *Quit = false;
   MSG msg;
@@ -14,10 +18,9 @@ bool ProcessMessages(bool OnlyOne, bool* Quit) {
       if (Quit) *Quit = true;
       return true;
     }
-    const bool escape = msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE;
+    if (IsEscapePress(msg.message, msg.wParam)) return true;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
-    if (escape) return true;
     if (OnlyOne) break;
   }
   return false;

@@ -1,12 +1,20 @@
 // Keeps the window alive during long operations on the user-interface thread.
 #pragma once
 
+#include <cstdint>
+
 namespace vx {
 
+// True for a press of Escape however it arrives: as WM_KEYDOWN to the focused window, or as
+// WM_SYSKEYDOWN to the active window when no window has the focus (its focused button was
+// just disabled, say). Message and Key are a message's number and its wParam.
+bool IsEscapePress(unsigned Message, uintptr_t Key);
+
 // Takes pending messages of the calling thread from its queue, translates and dispatches
-// them. Stops after the first message when OnlyOne is true, after an Escape key press, at
-// the quit message, or when the queue is empty. True when one of the messages was a
-// key-down of Escape or the quit message: callers take either as a request to cancel.
+// them. Stops after the first message when OnlyOne is true, after an Escape key press
+// (taken from the queue, not dispatched), at the quit message, or when the queue is empty.
+// True when one of the messages was a press of Escape or the quit message: callers take
+// either as a request to cancel.
 // The quit message is posted again with its exit code, so that the main loop still ends;
 // Quit (when given) tells whether it was met.
 bool ProcessMessages(bool OnlyOne, bool* Quit = nullptr);

@@ -15,11 +15,29 @@ void TBrowseDirectoryDialog::SetSelectedDirectory(std::u16string Value) {
   if (TShellTreeView* tree = ShellTreeView()) tree->SetPath(std::move(Value));
 }
 
+void TBrowseDirectoryDialog::UpdateControls() {
+  if (auto* ok = dynamic_cast<TButton*>(FindComponent(u"OkButton")))
+    ok->SetEnabled(!SelectedDirectory().empty());
+}
+
+void TBrowseDirectoryDialog::DoCreate() {
+  TSetupDialog::DoCreate();
+  if (TShellTreeView* tree = ShellTreeView())
+    tree->OnChange = [this](TObject*) { UpdateControls(); };
+}
+
+bool TBrowseDirectoryDialog::CloseQuery() {
+  if (ModalResult() == mrOk && SelectedDirectory().empty()) return false;
+  return TSetupDialog::CloseQuery();
+}
+
 bool BrowseForDirectory(std::u16string& Directory) {
   auto dialog = CreateForm<TBrowseDirectoryDialog>();
   dialog->SetSelectedDirectory(Directory);
   if (dialog->ShowModal() != mrOk) return false;
-  Directory = dialog->SelectedDirectory();
+  const std::u16string chosen = dialog->SelectedDirectory();
+  if (chosen.empty()) return false;
+  Directory = chosen;
   return true;
 }
 

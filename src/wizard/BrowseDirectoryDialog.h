@@ -17,6 +17,13 @@ class TBrowseDirectoryDialog : public TSetupDialog {
   std::u16string SelectedDirectory() const;
   // Selects the folder; one the tree cannot select is ignored without a message.
   void SetSelectedDirectory(std::u16string Value);
+
+  // OK only on a folder with a file-system path: "This PC" and the like have none.
+  void UpdateControls() override;
+  // Wires the tree's selection to UpdateControls.
+  void DoCreate() override;
+  // OK (Enter on a disabled OK button, too) never ends the dialog without a folder.
+  bool CloseQuery() override;
 };
 
 // Runs the dialog from Directory (no owner); true with the chosen folder in Directory on

@@ -210,9 +210,11 @@ void TLaWizard::GoToPage(int Index, bool Validate) {
   UpdateCaption();
   if (OnPageChange) OnPageChange(this, PreviousPage_);
   PreviousPage_ = Index;
-  if (Options_.Contains(woAutoFocus)) PageControl_->FocusFirstControl(Index);
   if (Validate) this->Validate();
   UpdateButtons();
+  // After the buttons: a page without controls gives the focus to the default button, which
+  // must be enabled by then.
+  if (Options_.Contains(woAutoFocus)) PageControl_->FocusFirstControl(Index);
 }
 
 void TLaWizard::Next() {

@@ -47,8 +47,8 @@ class ILaWizardPageControl : public ILaWizardComponent {
   virtual void SetActivePageIndex(int Index) = 0;
   virtual std::u16string PageCaption(int Index) const = 0;
   // Gives the keyboard focus to the first control of the page, in tab order, that can take
-  // it, and makes it the form's active control. A page without such a control, or one that
-  // is not showing, is left alone.
+  // it, and makes it the form's active control; on a page without such a control, to the
+  // form's default button. A page that is not showing is left alone.
   virtual void FocusFirstControl(int Index) = 0;
 };
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <optional>
 
 #include "foundation/LaString.h"
 #include "localization/LaLocaleData.h"
@@ -21,6 +23,7 @@
 #include "ui/GroupBox.h"
 #include "ui/Screen.h"
 #include "update/UpdateCheck.h"
+#include "win/MessagePump.h"
 #include "win/WinResources.h"
 #include "win/WinString.h"
 #include "wizard/BrowseDirectoryDialog.h"
@@ -173,12 +176,7 @@ void TMainForm::FormCreate(TObject* Sender) {
   FillLanguageList(true);
   auto* list = Control<TListBox>(u"LanguageList");
   if (list) {
-    // Exactly the current language; the built-in English is "EN".
-    const std::u16string current = IsLanguageFileLoaded() ? GetCurrentLanguage() : u"EN";
-    for (int i = 0; i < list->Items()->Count(); ++i)
-      if (static_cast<TLanguageListItem*>(list->Items()->Objects(i))->Code == current)
-        list->SetItemIndex(i);
-    if (list->Items()->Count() > 0 && list->ItemIndex() < 0) list->SetItemIndex(0);
+    SelectCurrentLanguage();
     const bool several = list->Items()->Count() > 1;
     SetVisibleOf(u"LanguageGroup", several);
     if (!several)
@@ -198,6 +196,18 @@ void TMainForm::FormCreate(TObject* Sender) {
   FillExistingFolders();
   SetCaptionOf(u"ProgressBarLabel", u"");
   ApplyLanguage();
+}
+
+void TMainForm::SelectCurrentLanguage() {
+  auto* list = Control<TListBox>(u"LanguageList");
+  if (!list) return;
+  // Exactly the current language; the built-in English is "EN".
+  const std::u16string current = IsLanguageFileLoaded() ? GetCurrentLanguage() : u"EN";
+  list->SetItemIndex(-1);
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (static_cast<TLanguageListItem*>(list->Items()->Objects(i))->Code == current)
+      list->SetItemIndex(i);
+  if (list->Items()->Count() > 0 && list->ItemIndex() < 0) list->SetItemIndex(0);
 }
 
 void TMainForm::FormShow(TObject* Sender) {
@@ -362,7 +372,12 @@ void TMainForm::LanguageListClick(TObject*) {
   // once, at the end.
   const TFormUpdate update(*this);
   // With the mirroring program start turned on: Arabic lays the window out right to left.
-  if (!SetNewLanguage(code == u"EN" ? u"" : code, GetSwitchFlags() | lfMirrorLayouts, u"")) return;
+  if (!SetNewLanguage(code == u"EN" ? u"" : code, GetSwitchFlags() | lfMirrorLayouts, u"")) {
+    // Every window still speaks the language before, and the list says so.
+    SelectCurrentLanguage();
+    ShowMessage(LoadResString(res::SLanguageNotSwitched), mtError, TMsgDlgButtons{mbOK});
+    return;
+  }
   ApplyLanguage();
   if (!SameText(DefaultLanguageCode(), code)) SelectDefaultLanguage(code);
 }
@@ -403,7 +418,11 @@ void TMainForm::TakeExistingChoices() {
   if (!Installer_->ExistingDirectory.empty())
     if (auto* edit = Control<TEdit>(u"InstallDirectoryEdit"))
       edit->Change(Installer_->ExistingDirectory);
-  if (!Installer_->ProgramFolder.empty()) SetProgramFolder(Installer_->ProgramFolder);
+  // An installation that recorded no program folder gets the default one: the upgrade
+  // route never shows the folder page, and an empty folder would put the shortcuts into the
+  // root of the Programs menu.
+  SetProgramFolder(Installer_->ProgramFolder.empty() ? DefaultProgramFolder()
+                                                     : Installer_->ProgramFolder);
   UpdateDefaultLanguages();
 }
 
@@ -424,9 +443,6 @@ void TMainForm::WizardBeforeNext(TObject*, int Page, bool& Valid) {
     case pgLicense:
       // The upgrade goes straight to the installation: its space is checked here.
       if (!PackageMode() && ExistingAction() == 0) Valid = SpaceAccepted();
-      break;
-    case pgSamples:
-      Valid = SamplesPageAccepted();
       break;
     case pgDestination:
       Valid = DestinationPageAccepted();
@@ -510,6 +526,8 @@ void TMainForm::WizardAfterNext(TObject*) {
     case pgFinish:
       SetVisibleOf(u"ReadmeCheck", FileExists(GetReadmeFileName()));
       ShowKeptFiles();
+      // The read-me check box may have had the focus and gone.
+      KeepFocusOnPage();
       break;
     default:
       break;
@@ -552,7 +570,7 @@ void TMainForm::SetInstallerProgress(int Percent, bool& Abort) {
   // One waiting message keeps the window alive; Escape stops the run.
   MSG msg;
   if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+    if (IsEscapePress(msg.message, msg.wParam)) {
       Abort = true;
     } else if (msg.message == WM_QUIT) {
       // The program is ending: stop, and leave the quit for the loop that owns it.
@@ -574,6 +592,9 @@ void TMainForm::RunInstallation() {
   TBusyCursor busy;
   Wizard()->SetEnabled(false);
   if (TButton* back = BackButton()) back->SetEnabled(false);
+  // Next had the focus and is disabled now: Cancel holds it during the run, as in every
+  // installer, so that Escape and the space bar reach it.
+  if (TButton* cancel = CancelButton(); cancel && cancel->CanFocus()) SetActiveControl(cancel);
   TInstaller& installer = *Installer_;
   installer.SetInstallDirectory(InstallDirectory());
   installer.PersonalDirectory = PersonalDirectory();
@@ -593,24 +614,27 @@ void TMainForm::RunInstallation() {
     SetInstallerProgress(Percent, Abort);
   };
 
-  bool failed = false;
   StopRequested_ = false;
   Running_ = true;
+  // Every failure of the run ends it the same way, whatever was thrown: the log of what was
+  // made is saved by the installer, the error is shown and the setup closes. Nothing may
+  // reach the window procedure, which would leave the wizard usable on a half-done run.
+  std::optional<std::u16string> failure;
   try {
     installer.Install();
   } catch (const Exception& e) {
-    failed = true;
-    Running_ = false;
-    ShowMessage(Format(LoadResString(res::SSetupFailed), {e.Message()}), mtError,
-                TMsgDlgButtons{mbOK});
+    failure = e.Message();
+  } catch (const std::bad_alloc&) {
+    failure = LoadResString(res::SOutOfMemory);
+  } catch (const std::exception& e) {
+    failure = FromUtf8(e.what());
   } catch (...) {
-    Running_ = false;
-    Wizard()->SetEnabled(true);
-    throw;
+    failure = LoadResString(res::SUnexpectedError);
   }
   Running_ = false;
+  if (failure) ReportFailure(*failure);
   Wizard()->SetEnabled(true);
-  if (failed || installer.Aborted || StopRequested_) {
+  if (failure || installer.Aborted || StopRequested_) {
     // A run that did not complete never offers to start a half-installed tool: the setup
     // closes without asking again.
     SetModalResult(mrAbort);
@@ -619,6 +643,24 @@ void TMainForm::RunInstallation() {
   }
   SetModalResult(mrNone);
   Wizard()->Next();
+}
+
+void TMainForm::ReportFailure(const std::u16string& Message) noexcept {
+  try {
+    ShowMessage(Format(LoadResString(res::SSetupFailed), {Message}), mtError,
+                TMsgDlgButtons{mbOK});
+  } catch (...) {
+    // No memory even for the box: the setup still closes without the finish page.
+  }
+}
+
+void TMainForm::KeepFocusOnPage() {
+  if (TWinControl* active = ActiveControl(); active && active->CanFocus()) return;
+  TWinControl* target = nullptr;
+  if (TPageControl* pages = PageControl())
+    if (TTabSheet* page = pages->ActivePage()) target = page->FindFirstFocusable();
+  if (!target) target = NextButton();
+  if (target && target->CanFocus()) SetActiveControl(target);
 }
 
 void TMainForm::ShowKeptFiles() {

@@ -81,6 +81,13 @@ class TMainForm : public TSetupWizard {
   void WizardFinish(TObject* Sender);
   void UpdateControls() override;
   void RunInstallation();
+  // Selects the entry of the language the setup speaks now in the language list.
+  void SelectCurrentLanguage();
+  // A focus that went with a control just hidden or disabled goes to the page's first
+  // control, else to Next: Enter and Tab always reach something.
+  void KeepFocusOnPage();
+  // Tells the user why the run failed; the box itself may fail (no memory) without a throw.
+  void ReportFailure(const std::u16string& Message) noexcept;
   // 0 upgrade, 1 modify, 2 fresh installation (always 2 without an existing installation).
   int ExistingAction() const;
   bool HasExistingInstallation() const;
@@ -125,8 +132,6 @@ class TMainForm : public TSetupWizard {
   std::u16string DefaultLanguageCode() const;
   // Selects the default-language entry of Code (ignoring case); none when there is none.
   void SelectDefaultLanguage(const std::u16string& Code);
-  // The samples page may be left: enough space for what is checked.
-  bool SamplesPageAccepted();
   void SamplesCheckListClick(TObject* Sender);
   void SamplesCheckListClickCheck(TObject* Sender);
   void SamplesCheckAllButtonClick(TObject* Sender);
@@ -140,7 +145,14 @@ class TMainForm : public TSetupWizard {
 
   // --- Destination and program folder (MainFormDestination.cpp) ---------------------------
   bool InstallDirectoryIsReadOnly() const;
+  // What makes a full Directory (Typed as the user typed it) unusable, as the message that
+  // says so: a device name, a character no file name may hold, or a path too long for the
+  // setup's files to fit below. Empty when it is usable.
+  std::u16string DirectoryNameProblem(const std::u16string& Directory,
+                                      const std::u16string& Typed) const;
   void SetProgramFolder(const std::u16string& Text);
+  // The program folder a user who typed none gets: the installation directory's name.
+  std::u16string DefaultProgramFolder() const;
   // The start-menu folders to choose from (the user's, then everyone's).
   void FillExistingFolders();
   // The directory the installation goes to, as handed to the installer.

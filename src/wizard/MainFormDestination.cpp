@@ -5,6 +5,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "localization/LaResource.h"
@@ -67,6 +68,33 @@ std::u16string FullDirectory(std::u16string_view Text) {
   if (written == 0 || written >= length) return path;
   full.resize(written);
   return full;
+}
+
+// "CON", "nul.txt", "Com1 ": a name Windows keeps for a device, in any case, with any
+// extension and trailing spaces or points.
+bool IsDeviceName(std::u16string_view Name) {
+  Name = Name.substr(0, Name.find(u'.'));
+  while (!Name.empty() && Name.back() == u' ') Name.remove_suffix(1);
+  static constexpr std::u16string_view kNames[] = {u"CON", u"PRN", u"AUX", u"NUL",
+                                                   u"CONIN$", u"CONOUT$"};
+  for (std::u16string_view name : kNames)
+    if (AnsiSameText(Name, name)) return true;
+  return Name.size() == 4 && (AnsiSameText(Name.substr(0, 3), u"COM") ||
+                              AnsiSameText(Name.substr(0, 3), u"LPT")) &&
+         Name[3] >= u'1' && Name[3] <= u'9';
+}
+
+// The levels of a full path below its drive or share.
+std::vector<std::u16string_view> LevelsOf(std::u16string_view Path) {
+  const size_t share = ShareEnd(Path);
+  size_t start = share != std::u16string_view::npos ? share : 3;
+  std::vector<std::u16string_view> levels;
+  while (start < Path.size()) {
+    const size_t end = std::min(Path.find_first_of(u"\\/", start), Path.size());
+    if (end > start) levels.push_back(Path.substr(start, end - start));
+    start = end + 1;
+  }
+  return levels;
 }
 
 // Only a drive's root ("X:\") and a share ("\\server\share") count as roots: installing
@@ -195,6 +223,10 @@ bool TMainForm::InstallDirectoryIsReadOnly() const {
   return VistaOrLater() && DriveKind(InstallDirectory()) == dkOther;
 }
 
+std::u16string TMainForm::DefaultProgramFolder() const {
+  return LastComponent(InstallDirectory());
+}
+
 void TMainForm::SetProgramFolder(const std::u16string& Text) {
   if (auto* edit = Control<TEdit>(u"ProgramFolderEdit"))
     edit->Change(Text.empty() ? std::u16string(u"Vexilon") : Text);
@@ -232,22 +264,59 @@ bool TMainForm::FolderPageValid() const {
   return edit && !Trim(edit->Text()).empty();
 }
 
+std::u16string TMainForm::DirectoryNameProblem(const std::u16string& Directory,
+                                               const std::u16string& Typed) const {
+  // "C:\Apps\NUL" is the device "\\.\NUL" once made full: the typed levels are looked at too.
+  for (const std::u16string& path : {Typed, Directory}) {
+    if (path.starts_with(u"\\\\.\\") || path.starts_with(u"\\\\?\\"))
+      return Format(LoadResString(res::SDeviceName), {Typed, path.substr(4)});
+    if (!IsFullPath(path)) continue;
+    for (std::u16string_view level : LevelsOf(path)) {
+      if (IsDeviceName(level))
+        return Format(LoadResString(res::SDeviceName), {Typed, std::u16string(level)});
+      for (char16_t c : level)
+        if (c < 32 || std::u16string_view(u"<>:\"|?*").find(c) != std::u16string_view::npos)
+          return Format(LoadResString(res::SInvalidCharacter),
+                        {Typed, c < 32 ? std::u16string(u"?") : std::u16string(1, c)});
+    }
+  }
+  // Every file of the setup must fit below the folder within the system's path length.
+  size_t longest = 0;
+  for (int i = 0; Installer_ && i < Installer_->ComponentCount(); ++i) {
+    const TLaInstallComponent& component = *Installer_->Components(i);
+    const size_t below = component.Directory.empty() ? 0 : component.Directory.size() + 1;
+    longest = std::max(longest, below + component.LongestName);
+  }
+  // Less the separator after the folder and the final NUL.
+  const int allowed = std::max(0, MAX_PATH - 2 - static_cast<int>(longest));
+  if (static_cast<int>(ExcludeBackslash(Directory).size()) > allowed)
+    return Format(LoadResString(res::SPathTooLong), {Typed, allowed});
+  return {};
+}
+
 bool TMainForm::DestinationPageAccepted() {
   const auto keep = [this](std::u16string_view EditName) {
     if (auto* edit = Control<TWinControl>(EditName))
       if (edit->CanFocus()) edit->SetFocus();
     return false;
   };
-  // Full, and somewhere the setup may write (the root only when the user says so).
-  const auto accepted = [this](const std::u16string& Directory, bool AskForRoot) {
+  // Full, a folder every file of the setup fits below, and somewhere the setup may write (the
+  // root only when the user says so).
+  const auto accepted = [this](const std::u16string& Directory, const std::u16string& Typed,
+                               bool AskForRoot) {
     if (!IsFullPath(Directory)) {
       ShowMessage(Format(LoadResString(res::SRelativeDirectory), {Directory}), mtInformation,
                   TMsgDlgButtons{mbOK});
       return false;
     }
-    if (AskForRoot && IsRootDirectory(Directory))
-      return ShowMessage(Format(LoadResString(res::SInstallToRoot), {Directory}), mtConfirmation,
-                         TMsgDlgButtons{mbYes, mbNo}) == mrYes;
+    if (const std::u16string problem = DirectoryNameProblem(Directory, Typed); !problem.empty()) {
+      ShowMessage(problem, mtInformation, TMsgDlgButtons{mbOK});
+      return false;
+    }
+    if (AskForRoot && IsRootDirectory(Directory) &&
+        ShowMessage(Format(LoadResString(res::SInstallToRoot), {Directory}), mtConfirmation,
+                    TMsgDlgButtons{mbYes, mbNo}) != mrYes)
+      return false;
     if (!CanWriteBelow(Directory)) {
       ShowMessage(Format(LoadResString(res::SNoWriteAccess), {Directory}), mtInformation,
                   TMsgDlgButtons{mbOK});
@@ -267,13 +336,19 @@ bool TMainForm::DestinationPageAccepted() {
                 TMsgDlgButtons{mbOK});
     return keep(u"InstallDirectoryEdit");
   }
-  if (!accepted(directory, true)) return keep(u"InstallDirectoryEdit");
+  const auto typed = [this](std::u16string_view EditName) {
+    const auto* edit = Control<TEdit>(EditName);
+    return edit ? Trim(edit->Text()) : std::u16string();
+  };
+  if (!accepted(directory, typed(u"InstallDirectoryEdit"), true))
+    return keep(u"InstallDirectoryEdit");
   const auto* use = Control<TCheckBox>(u"UsePersonalDirectoryCheck");
-  if (use && use->Visible() && use->Checked() && !accepted(PersonalDirectory(), false))
+  if (use && use->Visible() && use->Checked() &&
+      !accepted(PersonalDirectory(), typed(u"PersonalDirectoryEdit"), false))
     return keep(u"PersonalDirectoryEdit");
   if (!SpaceAccepted()) return keep(u"InstallDirectoryEdit");
   const auto* folder = Control<TEdit>(u"ProgramFolderEdit");
-  if (folder && Trim(folder->Text()).empty()) SetProgramFolder(LastComponent(directory));
+  if (folder && Trim(folder->Text()).empty()) SetProgramFolder(DefaultProgramFolder());
   return true;
 }
 

@@ -227,6 +227,10 @@ void TMainForm::UpdateDefaultLanguages() {
   auto* combo = Control<TComboBox>(u"DefaultLanguageCombo");
   if (!combo) return;
   TStringList& items = *combo->Items();
+  // The choice made so far stays while its language is still checked ("Default language"
+  // always is); the first time, and when its language was unchecked, the setup's language.
+  const bool chosen = combo->ItemIndex() >= 0 && combo->ItemIndex() < items.Count();
+  const std::u16string previous = DefaultLanguageCode();
   items.SetOwnsObjects(true);
   items.Clear();
   AddCode(items, LoadResString(res::SDefaultLanguage), u"");
@@ -235,6 +239,7 @@ void TMainForm::UpdateDefaultLanguages() {
   const std::u16string current =
       IsLanguageFileLoaded() ? SetupLanguageToCode(GetCurrentLanguage()) : u"en";
   int selected = 0;
+  int kept = chosen && previous.empty() ? 0 : -1;
   if (const auto* list = Control<TCheckListBox>(u"LanguagesCheckList")) {
     const TStringList& languages = *list->Items();
     for (int i = 0; i < languages.Count(); ++i) {
@@ -242,9 +247,10 @@ void TMainForm::UpdateDefaultLanguages() {
       const std::u16string& code = CodeOf(languages, i);
       const int index = AddCode(items, languages.Strings(i), code);
       if (SameText(code, current)) selected = index;
+      if (chosen && SameText(code, previous)) kept = index;
     }
   }
-  combo->SetItemIndex(selected);
+  combo->SetItemIndex(kept >= 0 ? kept : selected);
 }
 
 std::u16string TMainForm::DefaultLanguageCode() const {
@@ -300,16 +306,6 @@ int64_t TMainForm::AvailableSpace() const {
   if (path.empty()) return -1;
   const int64_t free = FreeSpaceOf ? FreeSpaceOf(path) : VolumeFreeSpace(path);
   return free < 0 ? -1 : free;
-}
-
-bool TMainForm::SamplesPageAccepted() {
-  const int64_t available = AvailableSpace();
-  // Space the system does not report is no reason to keep the user here.
-  if (available >= 0 && available < RequiredSpace()) {
-    ShowMessage(LoadResString(res::SNotEnoughSpace), mtInformation, TMsgDlgButtons{mbOK});
-    return false;
-  }
-  return true;
 }
 
 void TMainForm::FilterFile(TObject*, const std::u16string& ResourceName, bool& Skip,

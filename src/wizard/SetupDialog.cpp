@@ -2,13 +2,11 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include "localization/LaResource.h"
 #include "res/LaStrings.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
-#include "win/WinString.h"
+#include "wizard/DesktopShell.h"
 #include "wizard/ExitSetupDialog.h"
 
 namespace vx {
@@ -46,8 +44,9 @@ void TSetupWizard::CompanyAddressLabelClick(TObject*) {
     OnOpenUrl(url);
     return;
   }
-  // The default browser shows the site; a shell that cannot is not worth a message.
-  ShellExecuteW(nullptr, L"open", AsWide(url), nullptr, nullptr, SW_SHOW);
+  // The default browser shows the site, as the signed-in user: never with this process's
+  // rights. A shell that cannot is not worth a message.
+  OpenAsSignedInUser(url);
 }
 
 void TSetupWizard::CancelButtonClick(TObject*) {

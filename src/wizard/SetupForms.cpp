@@ -10,7 +10,9 @@
 #include "ui/FormResourcesWin.h"
 #include "ui/LaTranslator.h"
 #include "ui/Screen.h"
+#include "update/UpdateCheck.h"
 #include "wizard/BrowseDirectoryDialog.h"
+#include "wizard/DesktopShell.h"
 #include "wizard/ExitSetupDialog.h"
 #include "wizard/LaControls.h"
 #include "wizard/MainForm.h"
@@ -52,7 +54,12 @@ bool StreamsReadable(const TFormResources& Source) {
 bool RetranslateOpenForms() {
   const TFormResources& source = CurrentFormResources();
   if (!StreamsReadable(source)) return false;
-  RetranslateAll(source, LaLanguageSwitch());
+  try {
+    RetranslateAll(source, LaLanguageSwitch());
+  } catch (const std::exception&) {
+    // A value that reads but cannot be applied: the pass took back what it had changed.
+    return false;
+  }
   return true;
 }
 
@@ -85,6 +92,9 @@ void InitializeSetupForms() {
     Application().SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
   });
   SetRetranslateHook(&RetranslateOpenForms);
+  // The download page of a newer setup opens in the signed-in user's browser, never with the
+  // setup's rights.
+  SetOpenUrlHook([](const std::u16string& Url) { OpenAsSignedInUser(Url); });
   // Encrypted archives ask the user from now on.
   SetDefaultPasswordRequest(&AskArchivePassword);
 }

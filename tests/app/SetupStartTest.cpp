@@ -12,6 +12,7 @@
 #include "common/TempDirTest.h"
 #include "localization/LaResource.h"
 #include "res/LaStrings.h"
+#include "rtl/Exception.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 
@@ -85,6 +86,34 @@ TEST_F(SetupStartTest, SystemCheckComesFirstAndTheLanguageFilesLiveAsLongAsTheWi
       EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
     }
   }
+}
+
+// The satellite of the user's language loads but its forms cannot be read: the setup says
+// so, in English, and shows its window in English instead of stopping before it.
+TEST_F(SetupStartTest, ADamagedLanguageFileAtStartFallsBackToEnglish) {
+  std::vector<std::u16string> messages;
+  std::vector<bool> inEnglish;  // per attempt to make the window
+  TSetupStart start;
+  start.ShowInformation = [&](const std::u16string& Text) { messages.push_back(Text); };
+  start.RunMainWindow = [&] {
+    if (inEnglish.empty()) {
+      // The first attempt finds the user's language (German here) and its forms broken.
+      ASSERT_TRUE(SetNewLanguage(u"DEU", 0, u""));
+      inEnglish.push_back(false);
+      throw EReadError(u"Error reading MainForm.Caption: Invalid stream format");
+    }
+    inEnglish.push_back(!IsLanguageFileLoaded());
+  };
+  EXPECT_EQ(RunSetup(start), 0);
+  EXPECT_EQ(inEnglish, (std::vector<bool>{false, true}));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].starts_with(u"The language file for ")) << ToUtf8(messages[0]);
+  EXPECT_TRUE(messages[0].ends_with(u" is damaged. The setup continues in English."))
+      << ToUtf8(messages[0]);
+
+  // Any other failure, or one in English, is not a language file's: it goes on as it is.
+  start.RunMainWindow = [] { throw EReadError(u"Stream read error"); };
+  EXPECT_THROW(RunSetup(start), EReadError);
 }
 
 }  // namespace

@@ -327,6 +327,29 @@ TEST(WindowsTest, BusyCursorNestsAndRestores) {
   EXPECT_EQ(Screen().Cursor(), crDefault);
 }
 
+// A dialog asked during a busy run (a password, the exit question) shows the arrow over its
+// controls, and the run's hourglass comes back after it.
+TEST(WindowsTest, AModalFormShowsTheArrowDuringABusyRun) {
+  TBusyCursor busy;
+  TDialog d;
+  TCursor seen = crHourGlass;
+  HCURSOR shown = nullptr;
+  d.Form.OnShow = [&](TObject*) {
+    Later([&] {
+      seen = Screen().Cursor();
+      // The cursor the dialog's controls set when the pointer is over them.
+      SendMessageW(WindowOf(*d.Ok), WM_SETCURSOR, reinterpret_cast<WPARAM>(WindowOf(*d.Ok)),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      shown = GetCursor();
+      d.Form.SetModalResult(mrOk);
+    });
+  };
+  d.Form.ShowModal();
+  EXPECT_EQ(seen, crDefault);
+  EXPECT_NE(shown, LoadCursorW(nullptr, IDC_WAIT));
+  EXPECT_EQ(Screen().Cursor(), crHourGlass);
+}
+
 }  // namespace
 }  // namespace vx
 

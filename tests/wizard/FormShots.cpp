@@ -4,6 +4,8 @@
 // dialog over the wizard, as a user meets them.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -67,6 +69,15 @@ int Run() {
       auto browse = CreateForm<TBrowseDirectoryDialog>();
       browse->SetSelectedDirectory(u"C:\\windows\\system32");
       Shoot(*browse, u"BrowseDirectoryDialog_" + language);
+      // A folder without a file-system path ("This PC"): OK is off.
+      HWND tree = test::WindowOf(*browse->ShellTreeView());
+      const HTREEITEM root = TreeView_GetRoot(tree);
+      for (HTREEITEM item = TreeView_GetChild(tree, root); item;
+           item = TreeView_GetNextSibling(tree, item)) {
+        TreeView_SelectItem(tree, item);
+        if (browse->SelectedDirectory().empty()) break;
+      }
+      Shoot(*browse, u"BrowseDirectoryDialogNoFolder_" + language);
     }
   }
   // A switch while the forms are open: German, then Arabic, then back to English.

@@ -72,10 +72,17 @@ TEST_F(DestinationTest, LeavingThePageChecksTheInstallationDirectory) {
     bool Accepted;
     TMsgDlgType Kind;
     std::u16string Message;  // "" when none
+    std::u16string Then = u"";  // a second message, after a Yes
+  };
+  const auto named = [](int Id, const std::u16string& Typed, const std::u16string& What) {
+    return Format(LoadResString(Id), {Typed, What});
   };
   const TCase cases[] = {
       // Roots are asked about, and only Yes leaves; a bare drive is its root.
       {u"C:\\", mrYes, true, mtConfirmation, Text(res::SInstallToRoot, u"C:\\")},
+      // A Yes still needs a root the setup may write to.
+      {u"Q:\\", mrYes, false, mtConfirmation, Text(res::SInstallToRoot, u"Q:\\"),
+       Text(res::SNoWriteAccess, u"Q:\\")},
       {u"C:\\", mrNo, false, mtConfirmation, Text(res::SInstallToRoot, u"C:\\")},
       {u"C:", mrYes, true, mtConfirmation, Text(res::SInstallToRoot, u"C:\\")},
       {u"\\\\nohost\\share", mrNo, false, mtConfirmation,
@@ -91,7 +98,20 @@ TEST_F(DestinationTest, LeavingThePageChecksTheInstallationDirectory) {
        Text(res::SNoWriteAccess, u"Q:\\Apps\\Vexilon 2008")},
       {scratch + u"file.txt\\Vexilon", mrOk, false, mtInformation,
        Text(res::SNoWriteAccess, scratch + u"file.txt\\Vexilon")},
-      // Trimmed, with its dots resolved (checked after the loop).
+      // Devices and characters no folder name may hold are refused before anything is made.
+      {scratch + u"NUL", mrOk, false, mtInformation,
+       named(res::SDeviceName, scratch + u"NUL", u"NUL")},
+      {scratch + u"Apps\\com1.txt\\Tool", mrOk, false, mtInformation,
+       named(res::SDeviceName, scratch + u"Apps\\com1.txt\\Tool", u"com1.txt")},
+      {u"\\\\.\\C:\\Tool", mrOk, false, mtInformation,
+       named(res::SDeviceName, u"\\\\.\\C:\\Tool", u"C:\\Tool")},
+      {scratch + u"a<b", mrOk, false, mtInformation,
+       named(res::SInvalidCharacter, scratch + u"a<b", u"<")},
+      {scratch + u"Apps\\a|b", mrOk, false, mtInformation,
+       named(res::SInvalidCharacter, scratch + u"Apps\\a|b", u"|")},
+      {scratch + u"Tool: Vexilon", mrOk, false, mtInformation,
+       named(res::SInvalidCharacter, scratch + u"Tool: Vexilon", u":")},
+      // Trimmed, with its dots resolved (checked after the loop: last).
       {u"  " + scratch + u"Apps\\..\\App  ", mrOk, true, mtInformation, u""},
   };
   for (const TCase& c : cases) {
@@ -104,14 +124,48 @@ TEST_F(DestinationTest, LeavingThePageChecksTheInstallationDirectory) {
     if (c.Message.empty()) {
       EXPECT_TRUE(form.Messages.empty());
     } else {
-      ASSERT_EQ(form.Messages.size(), 1u);
+      ASSERT_EQ(form.Messages.size(), c.Then.empty() ? 1u : 2u);
       EXPECT_EQ(form.Messages[0].Text, c.Message);
       EXPECT_EQ(form.Messages[0].Kind, c.Kind);
+      if (!c.Then.empty()) {
+        EXPECT_EQ(form.Messages[1].Text, c.Then);
+      }
     }
   }
   // The write probe made nothing, and the dots were resolved.
   EXPECT_FALSE(fs::exists(Dir / "Apps"));
   EXPECT_EQ(Form->Form().InstallDirectory(), scratch + u"App");
+}
+
+// Every file of the setup must fit below the folder: the system refuses longer paths, and
+// the run would fail half-way.
+TEST_F(DestinationTest, AFolderTooLongForTheFilesIsRefused) {
+  Vista = false;
+  test::TMainFormProbe& form = MakeForm();
+  form->FreeSpaceOf = [](const std::u16string&) { return int64_t{-1}; };
+  size_t longest = 0;  // the deepest file below the folder, as the archives name it
+  for (int i = 0; i < form->Installer()->ComponentCount(); ++i) {
+    const TLaInstallComponent& c = *form->Installer()->Components(i);
+    longest = std::max(longest, (c.Directory.empty() ? 0 : c.Directory.size() + 1) +
+                                    c.LongestName);
+  }
+  ASSERT_GT(longest, std::u16string_view(u"Vexilon.exe").size());
+  const std::u16string base = PathOf("");
+  const size_t fits = MAX_PATH - 2 - longest;  // the separator and the final NUL
+  for (const size_t length : {fits, fits + 1}) {
+    SCOPED_TRACE(length);
+    form.Messages.clear();
+    const std::u16string typed = base + std::u16string(length - base.size(), u'x');
+    Type(u"InstallDirectoryEdit", typed);
+    EXPECT_EQ(form->DestinationPageAccepted(), length == fits);
+    if (length == fits) {
+      EXPECT_TRUE(form.Messages.empty());
+    } else {
+      ASSERT_EQ(form.Messages.size(), 1u);
+      EXPECT_EQ(form.Messages[0].Text,
+                Format(LoadResString(res::SPathTooLong), {typed, static_cast<int>(fits)}));
+    }
+  }
 }
 
 TEST_F(DestinationTest, PersonalDirectoryIsCheckedLikeTheInstallationDirectory) {

@@ -362,35 +362,26 @@ TEST_F(MainFormSelectionTest, AvailableSpaceAsksTheSystem) {
   EXPECT_EQ(TMainForm::VolumeFreeSpace(Dir.u16string() + u"\\missing"), -1);
 }
 
-TEST_F(MainFormSelectionTest, SamplesPageIsLeftOnlyWithRoomForTheCheckedSamples) {
+// The samples page shows the space needed but never keeps the user: when the program alone
+// does not fit, no choice there would help. Free space is checked where the destination is
+// chosen, where another drive can be.
+TEST_F(MainFormSelectionTest, SpaceIsCheckedWhereTheDestinationIsChosen) {
   SetInstallDirectory(Dir.u16string() + u"\\Vexilon 2008");
-  const struct {
-    const char* What;
-    int64_t Free;
-  } passing[] = {{"unknown free space", -1}, {"exactly enough", 7'240'000}};
-  for (const auto& row : passing) {
-    SCOPED_TRACE(row.What);
-    SetSizes();
-    TellFreeSpace(row.Free);
-    EXPECT_TRUE((*Form)->SamplesPageAccepted());
-    EXPECT_TRUE(Form->Messages.empty());
-  }
-
-  // Through the wizard: start, version check, licence, samples.
   SetSizes();
   for (int i = 0; i < 3 && Form->Page() < pgSamples; ++i) Form->Next();
   ASSERT_EQ(Form->Page(), pgSamples);
-  TellFreeSpace(5'000'000);
+  TellFreeSpace(1'000);
+  EXPECT_EQ(TextOf(u"SpaceRequiredLabel"), SpaceRequired(u"7.3"));
   Form->Next();
-  EXPECT_EQ(Form->Page(), pgSamples) << "7.24 MB do not fit into 5 MB";
+  EXPECT_EQ(Form->Page(), pgDictionary) << "no choice on the samples page would make room";
+  EXPECT_TRUE(Form->Messages.empty());
+  for (int i = 0; i < 3 && Form->Page() < pgDestination; ++i) Form->Next();
+  ASSERT_EQ(Form->Page(), pgDestination);
+  Form->Next();
+  EXPECT_EQ(Form->Page(), pgDestination);
   ASSERT_EQ(Form->Messages.size(), 1u);
-  EXPECT_EQ(Form->Messages[0].Text, LoadResString(res::SNotEnoughSpace));
-  EXPECT_EQ(Form->Messages[0].Kind, mtInformation);
-
-  ASSERT_TRUE(Samples().ClickCheck(EntryOf(Sample(u"NET"))));
-  Form->Next();
-  EXPECT_EQ(Form->Page(), pgDictionary) << "4.24 MB do";
-  EXPECT_EQ(Form->Messages.size(), 1u);
+  EXPECT_EQ(Form->Messages[0].Text.rfind(u"There is not enough free disk space on ", 0), 0u)
+      << ToUtf8(Form->Messages[0].Text);
 }
 
 TEST_F(MainFormSelectionTest, RecentListChoiceOnlyBeforeTheSettingsFileExists) {
@@ -526,6 +517,7 @@ TEST_F(MainFormSelectionTest, DefaultLanguageOffersTheCheckedLanguagesAndPicksTh
   for (const auto& row : rows) {
     SCOPED_TRACE(ToUtf8(row.SetupLanguage));
     ASSERT_TRUE(SetNewLanguage(row.SetupLanguage, lfNoThreadLocale | lfNoFormatSettings, u""));
+    DefaultLanguage().SetItemIndex(-1);  // nothing chosen yet
     (*Form)->UpdateDefaultLanguages();
     const TStringList& items = *DefaultLanguage().Items();
     ASSERT_EQ(items.Count(), 4);
@@ -545,6 +537,36 @@ TEST_F(MainFormSelectionTest, DefaultLanguageOffersTheCheckedLanguagesAndPicksTh
   EXPECT_EQ(DefaultLanguage().Items()->Count(), 3);
   EXPECT_EQ((*Form)->DefaultLanguageCode(), u"");
   EXPECT_EQ(DefaultLanguage().ItemIndex(), 0);
+}
+
+// The user's default language stays through clicks in the language list while it is
+// checked; unchecked, the choice falls back to the setup's language.
+TEST_F(MainFormSelectionTest, TheChosenDefaultLanguageStaysWhileItIsChecked) {
+  ExtractSatellites();
+  const std::u16string german = LanguageCodeOfExtension(u"DEU");
+  ASSERT_GE(Languages().Items()->Count(), 3);
+  (*Form)->UpdateDefaultLanguages();
+  ASSERT_EQ((*Form)->DefaultLanguageCode(), u"en");
+  const int chosen = IndexOfCode(*DefaultLanguage().Items(), german);
+  ASSERT_GT(chosen, 0);
+  DefaultLanguage().Pick(chosen);
+  const int listed = IndexOfCode(*Languages().Items(), german);
+  for (int i = 0; i < Languages().Items()->Count(); ++i) {
+    Languages().Select(i);
+    EXPECT_EQ((*Form)->DefaultLanguageCode(), german) << "after a click on entry " << i;
+  }
+  for (int i = 0; i < Languages().Items()->Count(); ++i)
+    if (i != listed && Languages().ClickCheck(i)) {
+      EXPECT_EQ((*Form)->DefaultLanguageCode(), german) << "after checking entry " << i;
+      Languages().ClickCheck(i);
+    }
+  // "Default language" is a choice too.
+  DefaultLanguage().Pick(0);
+  Languages().Select(listed);
+  EXPECT_EQ((*Form)->DefaultLanguageCode(), u"");
+  DefaultLanguage().Pick(IndexOfCode(*DefaultLanguage().Items(), german));
+  ASSERT_TRUE(Languages().ClickCheck(listed));
+  EXPECT_EQ((*Form)->DefaultLanguageCode(), u"en");
 }
 
 TEST_F(MainFormSelectionTest, SelectDefaultLanguageTakesEitherFormOfCode) {

@@ -7,12 +7,16 @@
 // installation (an uninstall entry made for the run and removed after it); the package
 // setup uses payload_package_install.dll. Pages are shown as the wizard reaches them (their
 // preparations run), without installing anything: the install page shows a run at 40 %.
-// Files are named <Mode>_<NN>_<Page>_<LANG>.png; then the first page after live language
-// switches, Switch_<N>_<LANG>.png.
+// Files are named <Mode>_<NN>_<Page>_<LANG>.png, the message boxes of the destination page
+// and of failures Box_<What>_<LANG>.png; then the first page after live language switches,
+// Switch_<N>_<LANG>.png.
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
+#include <utility>
 
 #include "../ui/WindowTestUtil.h"
 #include "engine/LaInstaller.h"
@@ -22,6 +26,7 @@
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
 #include "ui/Application.h"
+#include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
@@ -136,6 +141,78 @@ void ShootPages(const std::u16string& Mode, const std::u16string& Language, bool
   form->Hide();
 }
 
+// This process's visible message box, or nullptr.
+HWND OwnMessageBox() {
+  struct TFind {
+    HWND Found = nullptr;
+    static BOOL CALLBACK Each(HWND Window, LPARAM Param) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(Window, &process);
+      wchar_t name[16];
+      if (process == GetCurrentProcessId() && IsWindowVisible(Window) &&
+          GetClassNameW(Window, name, 16) && lstrcmpW(name, L"#32770") == 0) {
+        reinterpret_cast<TFind*>(Param)->Found = Window;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  } find;
+  EnumWindows(&TFind::Each, reinterpret_cast<LPARAM>(&find));
+  return find.Found;
+}
+
+// Runs Show, which opens a message box, and saves the box once it has painted, then closes
+// it: Box_<Name>_<LANG>.png.
+void ShootMessageBox(const std::u16string& Name, const std::function<void()>& Show) {
+  auto step = std::make_shared<std::function<void(int)>>();
+  *step = [Name, step](int Tries) {
+    HWND box = OwnMessageBox();
+    if (!box) {
+      if (Tries > 0) test::Later([step, Tries] { (*step)(Tries - 1); });
+      return;
+    }
+    RedrawWindow(box, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    SaveScreenshot(box, u"Box_" + Name);
+    std::wcout << reinterpret_cast<const wchar_t*>(Name.c_str()) << L".png\n";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  };
+  test::Later([step] { (*step)(200); });
+  Show();
+  *step = nullptr;  // no longer wanted, and no cycle left behind
+}
+
+// The messages of the destination page and of a failed run or language switch, as the user
+// sees them.
+void ShootMessages(const std::u16string& Language) {
+  TPayload payload(u"payload_install");
+  auto form = CreateForm<TMainForm>();
+  form->Show();
+  form->FreeSpaceOf = [](const std::u16string&) { return int64_t{-1}; };
+  auto* edit = form->Control<TEdit>(u"InstallDirectoryEdit");
+  const std::pair<const char16_t*, std::u16string> destinations[] = {
+      {u"DeviceName", u"C:\\Apps\\NUL"},
+      {u"InvalidCharacter", u"C:\\Apps\\Vexilon <2008>"},
+      {u"PathTooLong", u"C:\\" + std::u16string(240, u'x')},
+  };
+  for (const auto& [name, typed] : destinations) {
+    edit->SetText(typed);
+    ShootMessageBox(std::u16string(name) + u"_" + Language,
+                    [&form] { form->DestinationPageAccepted(); });
+  }
+  const std::pair<const char16_t*, std::u16string> others[] = {
+      {u"OutOfMemory",
+       Format(LoadResString(res::SSetupFailed), {LoadResString(res::SOutOfMemory)})},
+      {u"LanguageNotSwitched", LoadResString(res::SLanguageNotSwitched)},
+      {u"LanguageFileDamaged",
+       Format(LoadResString(res::SLanguageFileDamaged), {GetLanguageDisplayName(u"DEU")})},
+  };
+  for (const auto& [name, text] : others)
+    ShootMessageBox(std::u16string(name) + u"_" + Language,
+                    [&form, &text] { form->ShowMessage(text, mtError, TMsgDlgButtons{mbOK}); });
+  form->Hide();
+}
+
 // The first page after the user picked each language in turn from its list, as a live switch
 // leaves it (the window mirrored and back, every text and list rebuilt):
 // Switch_<N>_<LANG>.png.
@@ -176,6 +253,7 @@ int Run() {
       TPayload payload(u"payload_package_install");
       ShootPages(u"Package", language, true);
     }
+    ShootMessages(language);
   }
   if (!SetNewLanguage(u"", lfMirrorLayouts, u"")) throw Exception(u"Cannot switch the language");
   ShootLiveSwitches();

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "MainFormTestUtil.h"
@@ -21,9 +23,11 @@
 #include "res/LaStrings.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
+#include "update/UpdateCheck.h"
 #include "win/WinRegistry.h"
 
 namespace vx {
@@ -167,6 +171,34 @@ TEST_F(MainFlowTest, ExistingInstallationRoutes) {
   }
 }
 
+// An installation that recorded no program folder: the upgrade, which never shows the folder
+// page, puts the shortcuts into the default folder, never into the Programs menu itself.
+TEST_F(MainFlowTest, AnUpgradeWithoutARecordedFolderUsesTheDefaultOne) {
+  AddExistingInstallation();
+  {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKey(std::u16string(kUninstallRoot) + u"\\Vexilon 2008", false));
+    registry.DeleteValue(u"InstallFolder");
+  }
+  const std::u16string programs = SpecialFolder(sfPrograms);
+  struct Cleanup {
+    std::u16string Folder;
+    ~Cleanup() { test::RemoveTree(Folder); }
+  } cleanup{IncludeBackslash(programs) + u"Old"};
+  test::TMainFormProbe& form = MakeForm();
+  form.Next();
+  form.Next();
+  ASSERT_EQ(form.Page(), pgExisting);
+  form.Control<TRadioGroup>(u"ExistingGroup")->SetItemIndex(0);
+  Target = PathOf("Old");
+  EXPECT_EQ(Walk(form), (Pages{pgExisting, pgLicense, pgFinish}));
+  EXPECT_EQ(ReadValue(std::u16string(kUninstallRoot) + u"\\Vexilon 2008", u"InstallFolder"),
+            u"Old");
+  EXPECT_TRUE(FileExists(IncludeBackslash(programs) + u"Old\\Vexilon 2008.lnk"));
+  EXPECT_FALSE(FileExists(IncludeBackslash(programs) + u"Vexilon 2008.lnk"));
+}
+
 // Changing an installation keeps it where it is: another folder would leave the old one with
 // its files and uninstaller but without its entry in the list of installed programs.
 TEST_F(MainFlowTest, AChangedInstallationStaysInItsFolder) {
@@ -193,42 +225,102 @@ TEST_F(MainFlowTest, AChangedInstallationStaysInItsFolder) {
   EXPECT_EQ(form.Messages.size(), 1u);
 }
 
+// Escape during the run stops it. The Cancel button holds the focus while the run goes on
+// (Next, which had it, is disabled); a press while no window has the focus arrives as
+// WM_SYSKEYDOWN at the active window, and stops the run as well.
 TEST_F(MainFlowTest, EscapeDuringTheRunClosesWithoutFinishing) {
-  test::TMainFormProbe& form = MakeForm();
-  for (int i = 0; i < 8 && form.Page() != pgFolder; ++i) {
-    if (form.Page() == pgDestination)
-      form.Control<TEdit>(u"InstallDirectoryEdit")->SetText(PathOf("App"));
+  for (const bool withFocus : {true, false}) {
+    SCOPED_TRACE(withFocus ? "Escape at the focused control" : "Escape with no focus");
+    test::RemoveTree(PathOf("App"));
+    test::TMainFormProbe& form = MakeForm();
+    for (int i = 0; i < 8 && form.Page() != pgFolder; ++i) {
+      if (form.Page() == pgDestination)
+        form.Control<TEdit>(u"InstallDirectoryEdit")->SetText(PathOf("App"));
+      form.Next();
+    }
+    ASSERT_EQ(form.Page(), pgFolder);
+    form.Control<TEdit>(u"ProgramFolderEdit")->SetText(kFolder);
+    form.Control<TCheckBox>(u"CreateIconCheck")->SetChecked(false);
+    // When the first component starts, the user presses Escape; the key goes where the
+    // system would send it.
+    HWND focusInRun = nullptr;
+    bool pressed = false;
+    form->Installer()->OnComponent = [&](TObject*, TLaInstallComponent*) {
+      if (pressed) return;
+      pressed = true;
+      focusInRun = GetFocus();
+      if (!withFocus) SetFocus(nullptr);
+      if (HWND focus = GetFocus()) {
+        PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(focus, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+      } else {
+        PostMessageW(GetActiveWindow(), WM_SYSKEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(GetActiveWindow(), WM_SYSKEYUP, VK_ESCAPE, 0xC0000001);
+      }
+    };
     form.Next();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(focusInRun, test::WindowOf(*form->CancelButton()));
+    EXPECT_TRUE(form->Installer()->Aborted);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_NE(form.Page(), pgFinish);
+    EXPECT_EQ(form.ExitAsked, 0);
+    EXPECT_TRUE(form.Started.empty());
+    // The log of what was made is there for the uninstaller; the registry part never ran.
+    EXPECT_TRUE(FileExists(PathOf("App\\VxUninstall.dat")));
+    EXPECT_EQ(ReadValue(u"\\Software\\Vexilon\\Setup1", u"InstallDir"), u"<no key>");
   }
-  ASSERT_EQ(form.Page(), pgFolder);
-  form.Control<TEdit>(u"ProgramFolderEdit")->SetText(kFolder);
-  form.Control<TCheckBox>(u"CreateIconCheck")->SetChecked(false);
-  // The key waits in the queue; the first progress report takes it.
-  test::PressKey(VK_ESCAPE);
-  form.Next();
-  EXPECT_TRUE(form->Installer()->Aborted);
-  EXPECT_FALSE(form->Visible());
-  EXPECT_NE(form.Page(), pgFinish);
-  EXPECT_EQ(form.ExitAsked, 0);
-  EXPECT_TRUE(form.Started.empty());
-  // The log of what was made is there for the uninstaller; the registry part never ran.
-  EXPECT_TRUE(FileExists(PathOf("App\\VxUninstall.dat")));
-  EXPECT_EQ(ReadValue(u"\\Software\\Vexilon\\Setup1", u"InstallDir"), u"<no key>");
 }
 
+// Every failure of the run, whatever was thrown, shows its error and closes the setup: never
+// the finish page, which would start a half-installed tool. The log of what was made stays.
 TEST_F(MainFlowTest, FailedRunIsReportedAndCloses) {
-  // A file where a sample pack's folder must go: the extraction cannot go on.
-  fs::create_directories(Dir / "App");
-  Put("App/Net", "in the way");
-  test::TMainFormProbe& form = MakeForm();
-  const Pages seen = Walk(form);
-  EXPECT_EQ(seen.back(), pgInstall);
-  ASSERT_EQ(form.Messages.size(), 1u);
-  EXPECT_EQ(form.Messages[0].Kind, mtError);
-  EXPECT_EQ(form.Messages[0].Text.rfind(u"Vexilon setup failed: ", 0), 0u)
-      << ToUtf8(form.Messages[0].Text);
-  EXPECT_FALSE(form->Visible());
-  EXPECT_EQ(form.ExitAsked, 0);
+  struct Case {
+    const char* Name;
+    std::function<void(test::TMainFormProbe&)> Break;
+    std::u16string Message;  // what the box says after "Vexilon setup failed: "
+  };
+  const auto throwing = [](auto Make) {
+    return [Make](test::TMainFormProbe& Form) {
+      Form->Installer()->OnStatus = [Make](TObject*, const std::u16string&) { throw Make(); };
+    };
+  };
+  const Case cases[] = {
+      // A file where a sample pack's folder must go: the extraction cannot go on.
+      {"the setup's own error",
+       [this](test::TMainFormProbe&) {
+         fs::create_directories(Dir / "App");
+         Put("App/Net", "in the way");
+       },
+       u""},
+      {"out of memory", throwing([] { return std::bad_alloc(); }),
+       u"There is not enough memory to go on."},
+      {"a library's error",
+       throwing([] { return std::system_error(std::make_error_code(std::errc::io_error)); }),
+       u""},
+      {"something else", throwing([] { return 42; }), u"An unexpected error occurred."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::RemoveTree(PathOf("App"));
+    test::TMainFormProbe& form = MakeForm();
+    c.Break(form);
+    const Pages seen = Walk(form);
+    EXPECT_EQ(seen.back(), pgInstall);
+    ASSERT_EQ(form.Messages.size(), 1u);
+    EXPECT_EQ(form.Messages[0].Kind, mtError);
+    const std::u16string prefix = u"Vexilon setup failed: ";
+    EXPECT_EQ(form.Messages[0].Text.rfind(prefix, 0), 0u) << ToUtf8(form.Messages[0].Text);
+    EXPECT_GT(form.Messages[0].Text.size(), prefix.size());
+    if (!c.Message.empty()) {
+      EXPECT_EQ(form.Messages[0].Text, prefix + c.Message);
+    }
+    EXPECT_FALSE(form->Visible());
+    EXPECT_NE(form.Page(), pgFinish);
+    EXPECT_EQ(form.ExitAsked, 0);
+    EXPECT_TRUE(form.Started.empty());
+    EXPECT_TRUE(FileExists(PathOf("App\\VxUninstall.dat")));
+  }
 }
 
 // The start-up check when the form is shown: a conflict shows its box and closes the form
@@ -315,6 +407,61 @@ TEST_F(MainFlowTest, FinishActionsAreStartedByTheDesktopShell) {
   }
 }
 
+// The maker's web address, from the banner or the address label, and the download page of a
+// newer setup open in the signed-in user's browser: the desktop's shell starts it, never the
+// elevated setup.
+TEST_F(MainFlowTest, TheWebAddressOpensThroughTheDesktopShell) {
+  // The "browser": the helper, registered for http addresses in this test's prefix.
+  const fs::path browser = Dir / "Browser" / "Report Start.exe";
+  fs::create_directories(browser.parent_path());
+  fs::copy_file(test::PayloadPath(u"report_start").replace_extension(".exe"), browser);
+  const std::u16string key = u"Software\\Classes\\http\\shell\\open\\command";
+  TRegistry registry;
+  registry.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(registry.OpenKey(key, true));
+  struct Restore {
+    TRegistry& Registry;
+    std::u16string Saved;
+    ~Restore() { Registry.WriteString(u"", Saved); }
+  } restore{registry, registry.ReadString(u"")};
+  registry.WriteString(u"", u"\"" + browser.u16string() + u"\" \"%1\"");
+
+  test::TMainFormProbe& form = MakeForm();
+  const auto click = [&form](const char16_t* Name) {
+    return [&form, Name] {
+      TComponent* control = form->FindComponent(Name);
+      if (auto* image = dynamic_cast<TImage*>(control); image && image->OnClick)
+        image->OnClick(image);
+      else if (auto* label = dynamic_cast<TLabel*>(control); label && label->OnClick)
+        label->OnClick(label);
+      else
+        FAIL() << ToUtf8(Name) << " has no click handler";
+    };
+  };
+  struct Case {
+    const char* What;
+    std::function<void()> Open;
+    std::u16string Url;
+  };
+  const Case cases[] = {
+      {"the banner", click(u"Image"), u"http://www.vexilon.com"},
+      {"the address", click(u"CompanyAddressLabel"), u"http://www.vexilon.com"},
+      // After the version check found a newer setup.
+      {"the download page", [] { OpenDownloadPage(); },
+       u"http://" + WebHost() + u"/downloads.shtml"},
+  };
+  const fs::path report = fs::path(browser).concat(".txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove(report);
+    c.Open();
+    const std::vector<std::u16string> started = WaitForStartReport(browser);
+    ASSERT_EQ(started.size(), 2u) << "the browser did not start";
+    EXPECT_TRUE(SameText(started[0], u"explorer.exe")) << AsWide(started[0]);
+    EXPECT_TRUE(started[1].ends_with(u" \"" + c.Url + u"\"")) << AsWide(started[1]);
+  }
+}
+
 TEST_F(MainFlowTest, ClosingDuringTheRunOnlyStopsIt) {
   test::TMainFormProbe& form = MakeForm();
   form.ExitAnswer = true;
@@ -363,7 +510,13 @@ TEST_F(PackageFlowTest, PackageSetupSkipsTheCheckAndTheSamples) {
   EXPECT_EQ(Walk(form), (Pages{pgStart, pgLicense, pgDestination, pgFolder, pgFinish}));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(form->Installer()->PackageFile, PathOf("App\\Demo Package\\Second.vxp"));
-  form.Next();
+  // Nothing to choose on its finish page: Finish has the focus, and Enter finishes.
+  EXPECT_FALSE(form.Control<TCheckBox>(u"ReadmeCheck")->Visible());
+  EXPECT_EQ(GetFocus(), test::WindowOf(*form->NextButton()));
+  test::PressKey(VK_RETURN);
+  Application().ProcessMessages();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(form->ModalResult(), mrOk);
   EXPECT_TRUE(form.Started.empty());  // the package brings no program
   EXPECT_TRUE(form.Opened.empty());
 }

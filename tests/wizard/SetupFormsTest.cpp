@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <array>
 #include <deque>
 #include <map>
 
@@ -14,6 +17,7 @@
 #include "localization/LaResource.h"
 #include "rtl/SysUtils.h"
 #include "ui/Application.h"
+#include "ui/LaTranslator.h"
 #include "ui/Screen.h"
 #include "ui/ShellTreeView.h"
 #include "win/WinCom.h"
@@ -335,6 +339,34 @@ TEST_F(SetupForms, BrowseDialogReadsTheFolderWithoutItsTrailingBackslash) {
   EXPECT_TRUE(SameText(dialog->SelectedDirectory(), target));
 }
 
+// "This PC" and the like have no file-system path: OK is off there, and even pressed (Enter
+// reaches the default button) it neither closes the dialog nor empties the destination.
+TEST_F(SetupForms, BrowseDialogOffersOkOnlyOnAFolderWithAPath) {
+  auto dialog = CreateForm<TBrowseDirectoryDialog>();
+  dialog->SetSelectedDirectory(PathOf(""));
+  dialog->Show();
+  auto* ok = dynamic_cast<TButton*>(dialog->FindComponent(u"OkButton"));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(ok->Enabled());
+  HWND tree = WindowOf(*dialog->ShellTreeView());
+  const HTREEITEM root = TreeView_GetRoot(tree);
+  TreeView_Expand(tree, root, TVE_EXPAND);
+  bool found = false;
+  for (HTREEITEM item = TreeView_GetChild(tree, root); item && !found;
+       item = TreeView_GetNextSibling(tree, item)) {
+    TreeView_SelectItem(tree, item);
+    found = dialog->SelectedDirectory().empty();
+  }
+  ASSERT_TRUE(found) << "no folder without a path below the desktop";
+  EXPECT_FALSE(ok->Enabled());
+  dialog->SetModalResult(mrOk);
+  EXPECT_FALSE(dialog->CloseQuery());
+  TreeView_SelectItem(tree, root);  // the desktop is a folder with a path
+  EXPECT_FALSE(dialog->SelectedDirectory().empty());
+  EXPECT_TRUE(ok->Enabled());
+  EXPECT_TRUE(dialog->CloseQuery());
+}
+
 // Every caption, text and item of a form, by component name.
 std::map<std::u16string, std::u16string> Texts(const TComponent& Root) {
   std::map<std::u16string, std::u16string> texts;
@@ -345,16 +377,13 @@ std::map<std::u16string, std::u16string> Texts(const TComponent& Root) {
   return texts;
 }
 
-std::map<std::u16string, RECT> Bounds(const TComponent& Root) {
-  std::map<std::u16string, RECT> bounds;
+// Left, top, width and height of every control of a form, by component name.
+std::map<std::u16string, std::array<int, 4>> Bounds(const TComponent& Root) {
+  std::map<std::u16string, std::array<int, 4>> bounds;
   for (int i = 0; i < Root.ComponentCount(); ++i)
     if (auto* c = dynamic_cast<const TControl*>(Root.Components(i)))
-      bounds[c->Name()] = RECT{c->Left(), c->Top(), c->Width(), c->Height()};
+      bounds[c->Name()] = {c->Left(), c->Top(), c->Width(), c->Height()};
   return bounds;
-}
-
-bool operator==(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 TEST_F(SetupForms, LanguageSwitchRetranslatesEveryOpenFormAndArabicMirrors) {
@@ -395,18 +424,35 @@ TEST_F(SetupForms, LanguageSwitchRetranslatesEveryOpenFormAndArabicMirrors) {
                WS_EX_RTLREADING);
 }
 
+// A switch is all or nothing: a satellite whose forms cannot be read, or read but cannot be
+// applied whole (a right-to-left one, which mirrors the windows first), leaves every form
+// as it was: language, texts, positions and the direction the next switch starts from.
 TEST_F(SetupForms, BrokenSatelliteFormLeavesTheFormsAndReportsFailure) {
   ExtractLanguageFiles(xfDeleteAtExit, u"LANGUAGEDLL");
   auto exit = CreateForm<TExitSetupDialog>();
   auto wizard = CreateForm<TTestSetupWizard>();
-  const auto english = Texts(*exit);
+  wizard->Show();
+  const auto exitTexts = Texts(*exit), wizardTexts = Texts(*wizard);
+  const auto exitBounds = Bounds(*exit), wizardBounds = Bounds(*wizard);
   const std::u16string language = GetCurrentLanguage();
-  EXPECT_FALSE(SetNewLanguage(u"BRK", lfNoThreadLocale | lfNoFormatSettings, u""));
-  EXPECT_EQ(Texts(*exit), english);
-  EXPECT_EQ(GetCurrentLanguage(), language);
-  // The next switch works as ever.
-  EXPECT_TRUE(SetNewLanguage(u"DEU", 0, u""));
-  EXPECT_NE(Texts(*exit), english);
+  for (const char16_t* broken : {u"BRK", u"ARE"}) {
+    SCOPED_TRACE(ToUtf8(broken));
+    EXPECT_FALSE(SetNewLanguage(broken, lfNoThreadLocale | lfNoFormatSettings | lfMirrorLayouts,
+                                u""));
+    EXPECT_EQ(Texts(*exit), exitTexts);
+    EXPECT_EQ(Texts(*wizard), wizardTexts);
+    EXPECT_EQ(Bounds(*exit), exitBounds);
+    EXPECT_EQ(Bounds(*wizard), wizardBounds);
+    EXPECT_EQ(GetCurrentLanguage(), language);
+    EXPECT_FALSE(LaDirectionMemory());
+    EXPECT_EQ(Application().BiDiMode(), bdLeftToRight);
+  }
+  // The next switches work as ever, and English comes back laid out as it was.
+  EXPECT_TRUE(SetNewLanguage(u"DEU", lfMirrorLayouts, u""));
+  EXPECT_NE(Texts(*exit), exitTexts);
+  EXPECT_TRUE(SetNewLanguage(u"", lfMirrorLayouts, u""));
+  EXPECT_EQ(Texts(*wizard), wizardTexts);
+  EXPECT_EQ(Bounds(*wizard), wizardBounds);
 }
 
 }  // namespace

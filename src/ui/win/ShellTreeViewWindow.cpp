@@ -54,6 +54,7 @@ class TShellTreeViewWindow : public TWinPeer {
     if ((What & ccState) && Folders_) {
       Folders_->SelectPath(View_.PendingPath());
       View_.SelectionChanged(Folders_->SelectedPath());
+      if (View_.OnChange) View_.OnChange(&View_);
     }
   }
   void SetDpi(int Dpi) override {
