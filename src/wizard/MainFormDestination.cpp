@@ -264,20 +264,29 @@ bool TMainForm::FolderPageValid() const {
   return edit && !Trim(edit->Text()).empty();
 }
 
+std::u16string QuotedInMessage(std::u16string_view Path) {
+  // Paths of this length show whole; a longer one keeps its start and its end.
+  constexpr size_t kShown = 60, kKept = 28;
+  if (Path.size() <= kShown) return std::u16string(Path);
+  return std::u16string(Path.substr(0, kKept)) + u"\u2026" +
+         std::u16string(Path.substr(Path.size() - kKept));
+}
+
 std::u16string TMainForm::DirectoryNameProblem(const std::u16string& Directory,
                                                const std::u16string& Typed) const {
+  const std::u16string shown = QuotedInMessage(Typed);
   // "C:\Apps\NUL" is the device "\\.\NUL" once made full: the typed levels are looked at too.
   for (const std::u16string& path : {Typed, Directory}) {
     if (path.starts_with(u"\\\\.\\") || path.starts_with(u"\\\\?\\"))
-      return Format(LoadResString(res::SDeviceName), {Typed, path.substr(4)});
+      return Format(LoadResString(res::SDeviceName), {shown, path.substr(4)});
     if (!IsFullPath(path)) continue;
     for (std::u16string_view level : LevelsOf(path)) {
       if (IsDeviceName(level))
-        return Format(LoadResString(res::SDeviceName), {Typed, std::u16string(level)});
+        return Format(LoadResString(res::SDeviceName), {shown, std::u16string(level)});
       for (char16_t c : level)
         if (c < 32 || std::u16string_view(u"<>:\"|?*").find(c) != std::u16string_view::npos)
           return Format(LoadResString(res::SInvalidCharacter),
-                        {Typed, c < 32 ? std::u16string(u"?") : std::u16string(1, c)});
+                        {shown, c < 32 ? std::u16string(u"?") : std::u16string(1, c)});
     }
   }
   // Every file of the setup must fit below the folder within the system's path length.
@@ -290,7 +299,7 @@ std::u16string TMainForm::DirectoryNameProblem(const std::u16string& Directory,
   // Less the separator after the folder and the final NUL.
   const int allowed = std::max(0, MAX_PATH - 2 - static_cast<int>(longest));
   if (static_cast<int>(ExcludeBackslash(Directory).size()) > allowed)
-    return Format(LoadResString(res::SPathTooLong), {Typed, allowed});
+    return Format(LoadResString(res::SPathTooLong), {shown, allowed});
   return {};
 }
 

@@ -162,8 +162,11 @@ TEST_F(DestinationTest, AFolderTooLongForTheFilesIsRefused) {
       EXPECT_TRUE(form.Messages.empty());
     } else {
       ASSERT_EQ(form.Messages.size(), 1u);
-      EXPECT_EQ(form.Messages[0].Text,
-                Format(LoadResString(res::SPathTooLong), {typed, static_cast<int>(fits)}));
+      EXPECT_EQ(form.Messages[0].Text, Format(LoadResString(res::SPathTooLong),
+                                              {QuotedInMessage(typed), static_cast<int>(fits)}));
+      // Shortened in the middle: the box stays narrow, and both ends are seen.
+      EXPECT_EQ(QuotedInMessage(typed),
+                typed.substr(0, 28) + u"\u2026" + std::u16string(28, u'x'));
     }
   }
 }
