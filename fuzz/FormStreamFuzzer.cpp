@@ -1,13 +1,15 @@
-// libFuzzer target over form streams: reading, writing back, and translating into a fixed
-// component tree. A satellite is outside input; none of this may crash, read outside the
-// input or write outside the tree, and a stream that reads must write back to a stream
-// that reads the same.
+// libFuzzer target over form streams: reading, writing back, creating a form from the
+// stream, and translating into a fixed component tree. A satellite is outside input; none of
+// this may crash, hang, read outside the input or write outside the tree, a stream that
+// reads must write back to a stream that reads the same, and the parents of the controls of
+// a form created from it, whole or in part, never make a cycle.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
 #include "ui/Button.h"
 #include "ui/Form.h"
+#include "ui/FormLoader.h"
 #include "ui/FormStream.h"
 #include "ui/Image.h"
 #include "ui/LaTranslator.h"
@@ -22,6 +24,26 @@ class TFuzzForm : public TForm {
 };
 VX_CLASS_INFO(TFuzzForm, {});
 
+namespace {
+
+// Creates a new form from Source as the setup does, then checks that the parents of every
+// control it owns end (finding a control's form walks them).
+void CreateForm(const TFormResources& Source) {
+  TFuzzForm form;
+  try {
+    InitInheritedComponent(form, Source);
+  } catch (const Exception&) {
+  }
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    auto* control = dynamic_cast<TControl*>(form.Components(i));
+    if (!control) continue;
+    int depth = 0;
+    for (const TControl* c = control; c; c = c->Parent())
+      if (++depth > form.ComponentCount() + 1) std::abort();  // a cycle
+  }
+}
+
+}  // namespace
 }  // namespace vx
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -56,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   TMemoryFormResources source;
   source.Add(u"TFuzzForm", std::vector<uint8_t>(Data, Data + Size));
+  CreateForm(source);
+
   TranslateKinds = 0;  // every kind, for the widest reach
   try {
     RetranslateAll(source, {.CurrentRightToLeft = (Size % 2) != 0, .Flags = lsMirrorLayouts});

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "res/LaStrings.h"
+#include "rtl/Format.h"
+#include "rtl/ResString.h"
 #include "ui/Form.h"
 #include "ui/Screen.h"
 
@@ -107,11 +110,21 @@ TControl::~TControl() {
 
 void TControl::SetParent(TWinControl* Value) {
   if (Value == Parent_) return;
+  CheckParent(Value);
   // A window cannot follow its control to another parent: it is made again there.
   DestroyHandle();
   if (Parent_) Parent_->RemoveControl(this);
   Parent_ = Value;
   if (Parent_) Parent_->InsertControl(this);
+}
+
+void TControl::CheckParent(const TWinControl* Value) const {
+  // Parents never form a cycle, so this walk ends.
+  for (const TControl* c = Value; c; c = c->Parent_)
+    if (c == this) {
+      const std::u16string name = Name().empty() ? ClassName() : Name();
+      throw EInvalidOperation(Format(LoadResString(res::SControlParentCycle), {name}));
+    }
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -29,7 +29,9 @@ class TControl : public TComponent {
   TControl();
   ~TControl() override;
 
-  // The control this one sits on (not owned); setting it moves the control there.
+  // The control this one sits on (not owned); setting it moves the control there. A control
+  // cannot sit on itself or on a control inside it: that raises EInvalidOperation and leaves
+  // the control where it was.
   TWinControl* Parent() const { return Parent_; }
   virtual void SetParent(TWinControl* Value);
 
@@ -112,6 +114,9 @@ class TControl : public TComponent {
   // For containers that change several children's visibility at once and apply it in
   // one step (page controls).
   void SetVisibleQuietly(bool Value) { Visible_ = Value; }
+  // Raises EInvalidOperation when Value is this control or inside it. An override of
+  // SetParent calls it before it changes anything.
+  void CheckParent(const TWinControl* Value) const;
 
  private:
   friend class TWinControl;

@@ -33,6 +33,8 @@ class TLoader {
   };
 
   void ReadChild(const TFormObject& Record, TComponent& Parent);
+  // Puts Control on Parent; a place inside Control itself is a read error.
+  void Place(TControl& Control, TWinControl& Parent);
   void ReadProperties(TComponent& Component, const std::vector<TFormProperty>& Props);
   void ReadProperty(TObject& Target, std::u16string_view Path, const TFormValue& Value);
   void ReadPublished(TObject& Target, const TPropInfo& Prop, const TFormValue& Value);
@@ -65,6 +67,8 @@ void TLoader::ReadChild(const TFormObject& Record, TComponent& Parent) {
     const std::u16string className = Record.ClassNameW();
     const TClassInfo* cls = FindClass(className);
     if (!cls) throw EClassNotFound(Format(LoadResString(res::SClassNotFound), {className}));
+    if (Root_.ComponentCount() >= kMaxFormComponents)
+      throw EReadError(Format(LoadResString(res::STooManyComponents), {kMaxFormComponents}));
     std::unique_ptr<TObject> obj = cls->Create();
     auto* created = dynamic_cast<TComponent*>(obj.get());
     if (!created) RaiseInvalidCast();
@@ -75,10 +79,21 @@ void TLoader::ReadChild(const TFormObject& Record, TComponent& Parent) {
   }
   Begin(*component);
   if (auto* control = dynamic_cast<TControl*>(component))
-    if (auto* parent = dynamic_cast<TWinControl*>(&Parent))
-      if (control->Parent() != parent && control != parent) control->SetParent(parent);
+    if (auto* parent = dynamic_cast<TWinControl*>(&Parent)) Place(*control, *parent);
   ReadProperties(*component, Record.Properties);
   for (const TFormObject& child : Record.Children) ReadChild(child, *component);
+}
+
+void TLoader::Place(TControl& Control, TWinControl& Parent) {
+  // An inherited record on the parent it already has leaves it there (a page stays where
+  // it is in its page control).
+  if (Control.Parent() == &Parent) return;
+  try {
+    Control.SetParent(&Parent);
+  } catch (const EInvalidOperation& e) {
+    // An inherited record nested under its own child.
+    throw EReadError(e.Message());
+  }
 }
 
 void TLoader::ReadProperties(TComponent& Component, const std::vector<TFormProperty>& Props) {

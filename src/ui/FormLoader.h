@@ -18,6 +18,10 @@ namespace vx {
 
 VX_DECLARE_EXCEPTION(EClassNotFound, EReadError);
 
+// The most components a form may own once its streams are read; a stream that would create
+// more raises EReadError "Form stream creates more than %d components".
+constexpr int kMaxFormComponents = 4096;
+
 // The class names of Class's chain that have a stream in Source, from the top-most one
 // down to Class itself, stopping at the first class (going up) without one. Empty when
 // Class itself has none.

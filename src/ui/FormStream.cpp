@@ -1,5 +1,6 @@
 #include "ui/FormStream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,7 +21,7 @@ constexpr uint8_t kSignature[4] = {'T', 'P', 'F', '0'};
 
 class TReader {
  public:
-  explicit TReader(std::span<const uint8_t> Data) : Data_(Data) {}
+  explicit TReader(std::span<const uint8_t> Data) : Data_(Data), Budget_(Budget(Data.size())) {}
 
   bool AtEnd() const { return Pos_ >= Data_.size(); }
 
@@ -45,6 +46,7 @@ class TReader {
   }
   std::string Bytes(size_t N) {
     Need(N);
+    Charge(N);
     std::string s(reinterpret_cast<const char*>(Data_.data() + Pos_), N);
     Pos_ += N;
     return s;
@@ -59,6 +61,18 @@ class TReader {
     return static_cast<size_t>(n);
   }
 
+  // Appends Item to Out, growing Out by doubling; the growth is charged before it is made.
+  template <class T>
+  void Append(std::vector<T>& Out, T&& Item) {
+    if (Out.size() >= kMaxFormListLength) ReadError(res::SStreamTooLarge);
+    if (Out.size() == Out.capacity()) {
+      const size_t grown = std::max<size_t>(4, 2 * Out.capacity());
+      Charge((grown - Out.capacity()) * sizeof(T));
+      Out.reserve(grown);
+    }
+    Out.push_back(std::move(Item));
+  }
+
   TFormValue Value(int Depth);
   void Properties(std::vector<TFormProperty>& Out, int Depth);
   TFormObject Record(int Depth);
@@ -70,9 +84,23 @@ class TReader {
   static void CheckDepth(int Depth) {
     if (Depth > kMaxFormNesting) ReadError(res::SStreamTooDeep);
   }
+  // What a stream of Size bytes may take; no more than the address space on 32-bit.
+  static size_t Budget(size_t Size) {
+    constexpr size_t kMax = std::numeric_limits<size_t>::max();
+    if (Size > (kMax - kFormMemoryReserve) / kFormMemoryPerByte) return kMax;
+    return Size * kFormMemoryPerByte + kFormMemoryReserve;
+  }
+  // Counts Bytes more of memory held by what is read; beyond the budget the stream is
+  // refused, before the memory is taken.
+  void Charge(size_t Bytes) {
+    if (Bytes > Budget_ - Used_) ReadError(res::SStreamTooLarge);
+    Used_ += Bytes;
+  }
 
   std::span<const uint8_t> Data_;
   size_t Pos_ = 0;
+  const size_t Budget_;
+  size_t Used_ = 0;
 };
 
 TFormValue TReader::Value(int Depth) {
@@ -88,7 +116,7 @@ TFormValue TReader::Value(int Depth) {
     case vaNil:
       break;
     case vaList:
-      while (PeekType() != vaNull) v.List.push_back(Value(Depth + 1));
+      while (PeekType() != vaNull) Append(v.List, Value(Depth + 1));
       Byte();
       break;
     case vaInt8:
@@ -125,13 +153,14 @@ TFormValue TReader::Value(int Depth) {
       break;
     case vaWString: {
       const size_t n = Length(2);
+      Charge(2 * n);
       v.Wide.resize(n);
       for (size_t i = 0; i < n; ++i) v.Wide[i] = static_cast<char16_t>(Unsigned(2));
       break;
     }
     case vaSet:
       for (std::string name = ShortStr(); !name.empty(); name = ShortStr())
-        v.Set.push_back(std::move(name));
+        Append(v.Set, std::move(name));
       break;
     case vaCollection:
       while (PeekType() != vaNull) {
@@ -143,7 +172,7 @@ TFormValue TReader::Value(int Depth) {
         }
         if ((Byte() & 0x7F) != vaList) ReadError(res::SInvalidStreamFormat);
         Properties(item.Properties, Depth + 1);
-        v.Items.push_back(std::move(item));
+        Append(v.Items, std::move(item));
       }
       Byte();
       break;
@@ -157,7 +186,7 @@ void TReader::Properties(std::vector<TFormProperty>& Out, int Depth) {
     TFormProperty p;
     p.Path = ShortStr();
     p.Value = Value(Depth + 1);
-    Out.push_back(std::move(p));
+    Append(Out, std::move(p));
   }
   Byte();
 }
@@ -176,7 +205,7 @@ TFormObject TReader::Record(int Depth) {
   r.ClassName = ShortStr();
   r.Name = ShortStr();
   Properties(r.Properties, Depth);
-  while (PeekByte() != 0) r.Children.push_back(Record(Depth + 1));
+  while (PeekByte() != 0) Append(r.Children, Record(Depth + 1));
   Byte();
   return r;
 }

@@ -58,6 +58,16 @@ constexpr uint8_t ffInline = 4;
 
 // How deep records, lists and collections may nest in one stream.
 constexpr int kMaxFormNesting = 64;
+// The most elements one list, set, collection, property list or record's children may have.
+constexpr size_t kMaxFormListLength = 65536;
+// What the records read from one stream may take in memory: kFormMemoryPerByte bytes for
+// each byte of the stream, and kFormMemoryReserve besides. The cheapest elements take a
+// byte or two in the stream and over a hundred as records, so without it a list of four
+// million one-byte values made a 4 MB stream take almost 1 GB. Forms as the form compiler
+// writes them take 15 to 25 times their size; the reserve lets small forms of only the
+// shortest properties through.
+constexpr size_t kFormMemoryPerByte = 32;
+constexpr size_t kFormMemoryReserve = size_t{8} << 20;
 
 struct TFormCollectionItem;
 
@@ -117,7 +127,8 @@ struct TFormObject {
 bool IsFormStream(std::span<const uint8_t> Data);
 // Reads a whole form stream. Raises EReadError "Invalid stream format" without the
 // signature, "Stream read error" when the data ends early, "Unknown value type" for a type
-// above 21, "Form stream nested too deeply" beyond kMaxFormNesting.
+// above 21, "Form stream nested too deeply" beyond kMaxFormNesting, "Form stream holds more
+// than can be loaded" beyond kMaxFormListLength or the memory the stream's size allows.
 TFormObject ReadFormStream(std::span<const uint8_t> Data);
 // Writes Root as a form stream.
 std::vector<uint8_t> WriteFormStream(const TFormObject& Root);

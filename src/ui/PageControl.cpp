@@ -22,6 +22,7 @@ TTabSheet::~TTabSheet() {
 }
 
 void TTabSheet::SetParent(TWinControl* Value) {
+  CheckParent(Value);
   if (PageControl_) {
     auto& pages = PageControl_->Pages_;
     pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());

@@ -6,6 +6,7 @@
 #include "ui/Button.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
+#include "ui/PageControl.h"
 #include "ui/PropAccess.h"
 
 namespace vx {
@@ -94,6 +95,46 @@ TEST(ComponentTest, DestroyingAParentBeforeItsChildrenLeavesNoDanglingParent) {
   EXPECT_EQ(panel->ControlCount(), 1);
   form.DestroyComponent(panel);
   EXPECT_EQ(button->Parent(), nullptr);
+}
+
+// A control can sit neither on itself nor inside itself; refused, it stays where it was. A
+// page's own SetParent refuses too, before it leaves its page control.
+TEST(ComponentTest, ParentCannotBeTheControlOrInsideIt) {
+  TForm form;
+  auto* pages = form.Add(std::make_unique<TPageControl>());
+  pages->SetParent(&form);
+  auto* page = form.Add(std::make_unique<TTabSheet>());
+  page->SetName(u"Page");
+  page->SetParent(pages);
+  auto* panel = form.Add(std::make_unique<TWinControl>());
+  panel->SetParent(page);
+  struct Case {
+    TWinControl* Control;
+    TWinControl* Parent;
+    const char16_t* Message;
+  };
+  const Case cases[] = {
+      {page, page, u"Control Page cannot be placed on itself or on a control inside it"},
+      {page, panel, u"Control Page cannot be placed on itself or on a control inside it"},
+      {pages, panel,
+       u"Control TPageControl cannot be placed on itself or on a control inside it"},
+  };
+  for (const Case& c : cases) {
+    TWinControl* const before = c.Control->Parent();
+    try {
+      c.Control->SetParent(c.Parent);
+      ADD_FAILURE() << ToUtf8(c.Control->ClassName());
+    } catch (const EInvalidOperation& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+    EXPECT_EQ(c.Control->Parent(), before);
+  }
+  EXPECT_EQ(pages->PageCount(), 1);
+  EXPECT_EQ(GetParentForm(panel), &form);
+  panel->SetParent(&form);  // out of the page: the page may now go onto it
+  page->SetParent(panel);
+  EXPECT_EQ(page->Parent(), panel);
+  EXPECT_EQ(pages->PageCount(), 0);
 }
 
 TEST(ClassRegistryTest, FindsClassesByNameWithParentsAndFactories) {

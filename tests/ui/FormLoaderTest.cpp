@@ -5,6 +5,7 @@
 #include "UiTestUtil.h"
 #include "ui/CheckBox.h"
 #include "ui/Edit.h"
+#include "ui/GroupBox.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
@@ -164,6 +165,97 @@ TEST_F(FormLoaderTest, BadDescriptionsRaiseReadErrorsNamingThePlace) {
       ADD_FAILURE() << c.Text;
     } catch (const EReadError& e) {
       EXPECT_EQ(e.Message(), c.Message);
+    }
+  }
+}
+
+// An inherited record nested under its own child would make the parents a cycle: refused
+// as a read error, the controls stay where the base stream put them, and the form is whole.
+TEST_F(FormLoaderTest, InheritedRecordUnderItselfIsAReadError) {
+  const char* const base = R"(object BaseForm: TBaseForm
+      object Outer: TGroupBox
+        object Inner: TGroupBox
+          object Ok: TButton
+          end
+        end
+      end
+    end)";
+  struct Case {
+    const char* Middle;
+    const char16_t* Message;
+  };
+  // Each record keeps the parent it has, up to the last one.
+  const Case cases[] = {
+      {R"(inherited MiddleForm: TMiddleForm
+          inherited Outer: TGroupBox
+            inherited Outer: TGroupBox
+            end
+          end
+        end)",
+       u"Control Outer cannot be placed on itself or on a control inside it"},
+      {R"(inherited MiddleForm: TMiddleForm
+          inherited Outer: TGroupBox
+            inherited Inner: TGroupBox
+              inherited Outer: TGroupBox
+              end
+            end
+          end
+        end)",
+       u"Control Outer cannot be placed on itself or on a control inside it"},
+      {R"(inherited MiddleForm: TMiddleForm
+          inherited Outer: TGroupBox
+            inherited Inner: TGroupBox
+              inherited Ok: TButton
+                inherited Outer: TGroupBox
+                end
+              end
+            end
+          end
+        end)",
+       u"Control Outer cannot be placed on itself or on a control inside it"},
+  };
+  for (const Case& c : cases) {
+    TMemoryFormResources source;
+    source.Add(u"TBaseForm", Compile(base));
+    source.Add(u"TMiddleForm", Compile(c.Middle));
+    test::TMiddleForm form;
+    try {
+      InitInheritedComponent(form, source);
+      ADD_FAILURE() << c.Middle;
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+    auto& outer = dynamic_cast<TWinControl&>(*form.FindComponent(u"Outer"));
+    auto& inner = dynamic_cast<TWinControl&>(*form.FindComponent(u"Inner"));
+    auto& ok = dynamic_cast<TControl&>(*form.FindComponent(u"Ok"));
+    EXPECT_EQ(outer.Parent(), &form);
+    EXPECT_EQ(inner.Parent(), &outer);
+    EXPECT_EQ(GetParentForm(&ok), &form);
+    EXPECT_EQ(form.ComponentState(), TComponentState{});
+  }
+}
+
+// Components a form creates from its streams are capped; those the form had count too.
+TEST_F(FormLoaderTest, TooManyComponentsIsAReadError) {
+  struct Case {
+    int Buttons;
+    bool Refused;
+  };
+  const Case cases[] = {{kMaxFormComponents - 1, false}, {kMaxFormComponents, true}};
+  for (const Case& c : cases) {
+    std::string text = "object BaseForm: TBaseForm\n";
+    for (int i = 0; i < c.Buttons; ++i) text += " object : TButton\n end\n";
+    TMemoryFormResources source;
+    source.Add(u"TBaseForm", Compile(text + "end\n"));
+    test::TBaseForm form;
+    form.Add(std::make_unique<TLabel>());
+    try {
+      InitInheritedComponent(form, source);
+      EXPECT_FALSE(c.Refused);
+      EXPECT_EQ(form.ComponentCount(), kMaxFormComponents);
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(c.Refused);
+      EXPECT_EQ(e.Message(), u"Form stream creates more than 4096 components");
     }
   }
 }

@@ -174,6 +174,48 @@ TEST(FormStreamTest, DamagedStreamsRaiseReadErrors) {
   for (const Case& c : cases) EXPECT_EQ(ReadErrorOf(Bytes(c.Data)), c.Message);
 }
 
+// A root record F whose properties are Props, then the ends of its properties and children.
+std::vector<uint8_t> RootWith(const std::string& Props) {
+  return Bytes("TPF0\x05TForm\x01" "F"s + Props + "\x00\x00"s);
+}
+
+// Property X holding N copies of Element between Head and Tail.
+std::string Repeated(std::string_view Head, std::string_view Element, size_t N,
+                     std::string_view Tail) {
+  std::string s = "\x01X"s + std::string(Head);
+  for (size_t i = 0; i < N; ++i) s += Element;
+  return s + std::string(Tail);
+}
+
+// Lists, sets and collections of up to kMaxFormListLength elements read; one more is refused.
+// So is a stream whose lists, each under the cap, would take more memory than its size
+// allows: a one-byte value takes a hundred times that as a record.
+TEST(FormStreamTest, ListsAndMemoryAreCapped) {
+  const std::string falseValue = "\x08"s;
+  const std::string setName = "\x01" "a"s;
+  const std::string emptyItem = "\x01\x00"s;
+  struct Case {
+    const char* What;
+    std::string Head, Element, Tail;
+  };
+  const Case cases[] = {
+      {"list", "\x01"s, falseValue, "\x00"s},
+      {"set", "\x0B"s, setName, "\x00"s},
+      {"collection", "\x0E"s, emptyItem, "\x00"s},
+  };
+  for (const Case& c : cases) {
+    const std::string full = Repeated(c.Head, c.Element, kMaxFormListLength, c.Tail);
+    EXPECT_NO_THROW(ReadFormStream(RootWith(full))) << c.What;
+    const std::string over = Repeated(c.Head, c.Element, kMaxFormListLength + 1, c.Tail);
+    EXPECT_EQ(ReadErrorOf(RootWith(over)), u"Form stream holds more than can be loaded")
+        << c.What;
+  }
+  const std::string list = Repeated("\x01"s, falseValue, kMaxFormListLength - 1, "\x00"s);
+  std::string lists;
+  for (int i = 0; i < 3; ++i) lists += list;
+  EXPECT_EQ(ReadErrorOf(RootWith(lists)), u"Form stream holds more than can be loaded");
+}
+
 TEST(FormStreamTest, DeeplyNestedRecordsAreCapped) {
   std::string s = "TPF0";
   for (int i = 0; i < kMaxFormNesting + 2; ++i) s += "\x05TForm\x00\x00"s;
