@@ -75,7 +75,7 @@ TEST_F(DestinationTest, LeavingThePageChecksTheInstallationDirectory) {
     std::u16string Then = u"";  // a second message, after a Yes
   };
   const auto named = [](int Id, const std::u16string& Typed, const std::u16string& What) {
-    return Format(LoadResString(Id), {Typed, What});
+    return Format(LoadResString(Id), {QuotedInMessage(Typed), What});
   };
   const TCase cases[] = {
       // Roots are asked about, and only Yes leaves; a bare drive is its root.
@@ -166,7 +166,7 @@ TEST_F(DestinationTest, AFolderTooLongForTheFilesIsRefused) {
                                               {QuotedInMessage(typed), static_cast<int>(fits)}));
       // Shortened in the middle: the box stays narrow, and both ends are seen.
       EXPECT_EQ(QuotedInMessage(typed),
-                typed.substr(0, 28) + u"\u2026" + std::u16string(28, u'x'));
+                typed.substr(0, 18) + u"\u2026" + std::u16string(18, u'x'));
     }
   }
 }

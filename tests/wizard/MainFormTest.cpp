@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -186,6 +187,15 @@ TEST_F(MainFlowTest, AnUpgradeWithoutARecordedFolderUsesTheDefaultOne) {
     std::u16string Folder;
     ~Cleanup() { test::RemoveTree(Folder); }
   } cleanup{IncludeBackslash(programs) + u"Old"};
+  // The Programs menu's own entries, before: nothing may be added there.
+  const auto entries = [&programs] {
+    std::set<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(fs::path(programs)))
+      found.insert(entry.path());
+    return found;
+  };
+  std::set<fs::path> before = entries();
+  before.insert(fs::path(IncludeBackslash(programs) + u"Old"));
   test::TMainFormProbe& form = MakeForm();
   form.Next();
   form.Next();
@@ -196,7 +206,7 @@ TEST_F(MainFlowTest, AnUpgradeWithoutARecordedFolderUsesTheDefaultOne) {
   EXPECT_EQ(ReadValue(std::u16string(kUninstallRoot) + u"\\Vexilon 2008", u"InstallFolder"),
             u"Old");
   EXPECT_TRUE(FileExists(IncludeBackslash(programs) + u"Old\\Vexilon 2008.lnk"));
-  EXPECT_FALSE(FileExists(IncludeBackslash(programs) + u"Vexilon 2008.lnk"));
+  EXPECT_EQ(entries(), before);
 }
 
 // Changing an installation keeps it where it is: another folder would leave the old one with
