@@ -46,7 +46,7 @@ enum TMainPage : int {
 constexpr int kProductYear = 2008;
 std::u16string ProductName();
 
-// A typed path as a message quotes it: a long one keeps its start and its end around "…",
+// A typed path as a message quotes it: a long one keeps its start and its end around "...",
 // so that the message box stays narrow.
 std::u16string QuotedInMessage(std::u16string_view Path);
 

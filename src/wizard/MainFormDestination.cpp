@@ -268,7 +268,7 @@ std::u16string QuotedInMessage(std::u16string_view Path) {
   // Paths of this length show whole; a longer one keeps its start and its end.
   constexpr size_t kShown = 40, kKept = 18;
   if (Path.size() <= kShown) return std::u16string(Path);
-  return std::u16string(Path.substr(0, kKept)) + u"\u2026" +
+  return std::u16string(Path.substr(0, kKept)) + u"..." +
          std::u16string(Path.substr(Path.size() - kKept));
 }
 

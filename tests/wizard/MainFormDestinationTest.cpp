@@ -166,7 +166,7 @@ TEST_F(DestinationTest, AFolderTooLongForTheFilesIsRefused) {
                                               {QuotedInMessage(typed), static_cast<int>(fits)}));
       // Shortened in the middle: the box stays narrow, and both ends are seen.
       EXPECT_EQ(QuotedInMessage(typed),
-                typed.substr(0, 18) + u"\u2026" + std::u16string(18, u'x'));
+                typed.substr(0, 18) + u"..." + std::u16string(18, u'x'));
     }
   }
 }
