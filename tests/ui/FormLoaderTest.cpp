@@ -180,20 +180,15 @@ TEST_F(FormLoaderTest, InheritedRecordUnderItselfIsAReadError) {
         end
       end
     end)";
-  struct Case {
-    const char* Middle;
-    const char16_t* Message;
-  };
-  // Each record keeps the parent it has, up to the last one.
-  const Case cases[] = {
-      {R"(inherited MiddleForm: TMiddleForm
+  // Each record keeps the parent it has, up to the last one, which puts Outer inside itself.
+  const char* const middles[] = {
+      R"(inherited MiddleForm: TMiddleForm
           inherited Outer: TGroupBox
             inherited Outer: TGroupBox
             end
           end
         end)",
-       u"Control Outer cannot be placed on itself or on a control inside it"},
-      {R"(inherited MiddleForm: TMiddleForm
+      R"(inherited MiddleForm: TMiddleForm
           inherited Outer: TGroupBox
             inherited Inner: TGroupBox
               inherited Outer: TGroupBox
@@ -201,8 +196,7 @@ TEST_F(FormLoaderTest, InheritedRecordUnderItselfIsAReadError) {
             end
           end
         end)",
-       u"Control Outer cannot be placed on itself or on a control inside it"},
-      {R"(inherited MiddleForm: TMiddleForm
+      R"(inherited MiddleForm: TMiddleForm
           inherited Outer: TGroupBox
             inherited Inner: TGroupBox
               inherited Ok: TButton
@@ -212,18 +206,18 @@ TEST_F(FormLoaderTest, InheritedRecordUnderItselfIsAReadError) {
             end
           end
         end)",
-       u"Control Outer cannot be placed on itself or on a control inside it"},
   };
-  for (const Case& c : cases) {
+  for (const char* middle : middles) {
     TMemoryFormResources source;
     source.Add(u"TBaseForm", Compile(base));
-    source.Add(u"TMiddleForm", Compile(c.Middle));
+    source.Add(u"TMiddleForm", Compile(middle));
     test::TMiddleForm form;
     try {
       InitInheritedComponent(form, source);
-      ADD_FAILURE() << c.Middle;
+      ADD_FAILURE() << middle;
     } catch (const EReadError& e) {
-      EXPECT_EQ(e.Message(), c.Message);
+      EXPECT_EQ(e.Message(),
+                u"Control Outer cannot be placed on itself or on a control inside it");
     }
     auto& outer = dynamic_cast<TWinControl&>(*form.FindComponent(u"Outer"));
     auto& inner = dynamic_cast<TWinControl&>(*form.FindComponent(u"Inner"));
