@@ -275,27 +275,27 @@ TEST(WinHandle, OwnsOnlyRealHandlesAndKeepsTheLastError) {
 // The message box of this process with the given caption. Tests run side by side on
 // one desktop, so a box of another test's process must never be the one pressed.
 HWND FindOwnBox(const std::u16string& caption) {
+  // A stdcall callback: a lambda does not convert to one on i686.
   struct TSearch {
     const std::u16string* Caption;
     HWND Found;
+    static BOOL CALLBACK Each(HWND window, LPARAM param) {
+      auto& s = *reinterpret_cast<TSearch*>(param);
+      DWORD process = 0;
+      GetWindowThreadProcessId(window, &process);
+      wchar_t className[16]{};
+      wchar_t text[64]{};
+      GetClassNameW(window, className, 16);
+      GetWindowTextW(window, text, 64);
+      if (process == GetCurrentProcessId() && std::wstring(className) == L"#32770" &&
+          std::wstring(text) == AsWide(*s.Caption)) {
+        s.Found = window;
+        return FALSE;
+      }
+      return TRUE;
+    }
   } search{&caption, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto& s = *reinterpret_cast<TSearch*>(param);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        wchar_t className[16]{};
-        wchar_t text[64]{};
-        GetClassNameW(window, className, 16);
-        GetWindowTextW(window, text, 64);
-        if (process == GetCurrentProcessId() && std::wstring(className) == L"#32770" &&
-            std::wstring(text) == AsWide(*s.Caption)) {
-          s.Found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  EnumWindows(&TSearch::Each, reinterpret_cast<LPARAM>(&search));
   return search.Found;
 }
 
