@@ -214,7 +214,11 @@ void TLaWizard::GoToPage(int Index, bool Validate) {
   UpdateButtons();
   // After the buttons: a page without controls gives the focus to the default button, which
   // must be enabled by then.
-  if (Options_.Contains(woAutoFocus)) PageControl_->FocusFirstControl(Index);
+  if (Options_.Contains(woAutoFocus)) FocusActivePage();
+}
+
+void TLaWizard::FocusActivePage() {
+  if (PageControl_) PageControl_->FocusFirstControl(ActivePageIndex());
 }
 
 void TLaWizard::Next() {

@@ -133,6 +133,9 @@ class TLaWizard : public TComponent {
   void Back();
   // Re-runs page validation for the current page and refreshes the buttons.
   void Validate();
+  // Gives the focus to the current page's first control, or to the default button on a page
+  // without one (what a page change does with woAutoFocus).
+  void FocusActivePage();
   // Clears the history and shows FirstPage.
   void Restart();
   void GoToPage(int Index, bool Validate);

@@ -656,11 +656,7 @@ void TMainForm::ReportFailure(const std::u16string& Message) noexcept {
 
 void TMainForm::KeepFocusOnPage() {
   if (TWinControl* active = ActiveControl(); active && active->CanFocus()) return;
-  TWinControl* target = nullptr;
-  if (TPageControl* pages = PageControl())
-    if (TTabSheet* page = pages->ActivePage()) target = page->FindFirstFocusable();
-  if (!target) target = NextButton();
-  if (target && target->CanFocus()) SetActiveControl(target);
+  Wizard()->FocusActivePage();
 }
 
 void TMainForm::ShowKeptFiles() {

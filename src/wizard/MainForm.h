@@ -87,8 +87,9 @@ class TMainForm : public TSetupWizard {
   void RunInstallation();
   // Selects the entry of the language the setup speaks now in the language list.
   void SelectCurrentLanguage();
-  // A focus that went with a control just hidden or disabled goes to the page's first
-  // control, else to Next: Enter and Tab always reach something.
+  // A focus that went with a control just hidden or disabled goes where a page change puts
+  // it (the page's first control, else the default button): Enter and Tab always reach
+  // something.
   void KeepFocusOnPage();
   // Tells the user why the run failed; the box itself may fail (no memory) without a throw.
   void ReportFailure(const std::u16string& Message) noexcept;
