@@ -40,7 +40,6 @@ int RunSetup(const TSetupStart& Start) {
     if (!IsLanguageFileLoaded()) throw;
     const std::u16string language = GetLanguageDisplayName(GetCurrentLanguage());
     SetNewLanguage(u"", lfMirrorLayouts, u"");
-    Application().SetBiDiMode(bdLeftToRight);
     Start.ShowInformation(Format(LoadResString(res::SLanguageFileDamaged), {language}));
     Start.RunMainWindow();
   }
