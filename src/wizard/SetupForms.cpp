@@ -54,12 +54,9 @@ bool StreamsReadable(const TFormResources& Source) {
 bool RetranslateOpenForms() {
   const TFormResources& source = CurrentFormResources();
   if (!StreamsReadable(source)) return false;
-  try {
-    RetranslateAll(source, LaLanguageSwitch());
-  } catch (const std::exception&) {
-    // A value that reads but cannot be applied: the pass took back what it had changed.
-    return false;
-  }
+  // A value that reads but cannot be applied throws after the pass took back what it had
+  // changed; the language switch takes the error as a failed switch.
+  RetranslateAll(source, LaLanguageSwitch());
   return true;
 }
 

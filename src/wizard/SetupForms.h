@@ -18,7 +18,8 @@ void InitializeSetupForms();
 
 // The re-translation pass the language switch runs: every open form and data module gets
 // the current resource module's streams. When one of those streams cannot be read, no form
-// is touched and the answer is false.
+// is touched and the answer is false; when a value cannot be applied, every change is taken
+// back and the error is thrown on.
 bool RetranslateOpenForms();
 
 // Form streams of the module resources come from now (the satellite while one is loaded).
