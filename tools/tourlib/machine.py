@@ -207,8 +207,10 @@ class Machine:
                 continue
             if f"WINEPREFIX={self.prefix}".encode() not in environ or not command:
                 continue
-            program = command[0].decode(errors="replace").replace("\\", "/").rsplit("/", 1)[-1]
-            if program.lower() == name.lower():
+            # Under emulation the first arguments name the emulator and Wine's loader.
+            names = [a.decode(errors="replace").replace("\\", "/").rsplit("/", 1)[-1].lower()
+                     for a in command[:4]]
+            if name.lower() in names:
                 found.append((int(entry.name), [a.decode(errors="replace")
                                                 for a in command if a]))
         return found

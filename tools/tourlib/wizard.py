@@ -404,6 +404,9 @@ class Uninstaller:
         wizard.click_button(NEXT_BUTTON)  # "Finish"
         wait_for("the uninstaller's window to close",
                  lambda: self.wid not in self.display.windows(), s.limit(PROGRAM_END))
+        # Its last steps (its own file and the log) come after the window has closed.
+        wait_for("the uninstaller to end", lambda: not s.machine.processes("VxUninstall.exe"),
+                 s.limit(PROGRAM_END))
         return kept
 
     def kept_text(self, wizard):
