@@ -227,6 +227,7 @@ bool TLaUninstaller::Prepare() {
   Executed_ = false;
   if (!ReadLog()) return false;
   ReadRegistryFacts();
+  FindPersonalDirectoryOfStoppedRun();
   // A directory that is a drive's root, or the Windows directory, is never one the setup
   // made: nothing is removed from there, whatever the log says.
   wchar_t windows[MAX_PATH];
@@ -328,6 +329,27 @@ void TLaUninstaller::ReadRegistryFacts() {
       OtherInstallations_.push_back(directory);
     }
   }
+}
+
+void TLaUninstaller::FindPersonalDirectoryOfStoppedRun() {
+  const bool named = std::any_of(Roots_.begin(), Roots_.end(),
+                                 [](const TRoot& Root) { return Root.Kind == rkPersonal; });
+  // An entry or a "SetupN" key names the installation: its run reached the registry part.
+  if (named || !UninstallKey_.empty() || Records_.empty()) return;
+  const std::u16string documents = SpecialFolder(sfPersonal);
+  TRecord first;
+  if (documents.empty() || !Parse(Records_.front(), first) || first.Kind != rkDir ||
+      first.Malformed)
+    return;
+  // The run records the samples' folder first, whether or not it made it.
+  if (AnsiSameText(DirOf(first.Path), FullPathOf(documents)))
+    Roots_.push_back({first.Path, rkPersonal});
+}
+
+bool TLaUninstaller::IsHandedOverWhenNotEmpty(const TRecord& Record) const {
+  if (Record.Kind != rkDir) return true;
+  const TRoot* root = PlaceOf(Record.Path, true);
+  return root != nullptr && root->Kind == rkMenu;
 }
 
 std::u16string TLaUninstaller::OwnedKey(const TRecord& Record) {
@@ -557,7 +579,8 @@ void TLaUninstaller::Execute() {
       TLaUndoItem item{record.Line, record.Target(), urDone};
       item.Result = record.Kind == rkDir ? UndoDirectory(record.Path, item.Error)
                                          : UndoKey(record, item.Error);
-      if (item.Result == urNotEmpty && Heir()) HandOver(record, item);
+      if (item.Result == urNotEmpty && Heir() && IsHandedOverWhenNotEmpty(record))
+        HandOver(record, item);
       if (item.Result != urDone) Keep(std::move(item));
     }
   };

@@ -105,6 +105,12 @@ class TLaUninstaller {
 
   bool ReadLog();
   void ReadRegistryFacts();
+  // A run stopped before its registry part names its personal directory nowhere but in
+  // the log's first record: taken when it is a folder right below the documents folder.
+  void FindPersonalDirectoryOfStoppedRun();
+  // Whether a directory that is not empty yet goes to the heir: only one in the programs
+  // folder, which every installation may empty; another stays, listed as kept.
+  bool IsHandedOverWhenNotEmpty(const TRecord& Record) const;
   bool Parse(const std::u16string& Line, TRecord& Record) const;
   // The key the setup owns that holds Record's key, or empty.
   static std::u16string OwnedKey(const TRecord& Record);

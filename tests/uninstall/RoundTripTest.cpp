@@ -323,6 +323,9 @@ struct TScenario {
   // "<docs>" for Documents and "<app>" for the installation directory.
   std::vector<const char16_t*> Kept;
   std::vector<const char16_t*> Left;
+  // The user stops the run once its progress reaches this (0: never), as Escape or Exit
+  // Setup does: the run ends before its registry part.
+  int StopAtPercent = 0;
 };
 
 void Nothing(const std::u16string&, const std::u16string&, const std::u16string&) {}
@@ -415,6 +418,14 @@ const TScenario kScenarios[] = {
        WriteText(IncludeBackslash(SpecialFolder(sfPrograms)) + kFolder, "in the way");
      },
      false, Nothing, true, {}, {}},
+    // Only the log names the documents folder: no entry, no "SetupN" key.
+    {"ARunStoppedAfterTheSamplesIsRemovedWhole", true, Nothing, false, Nothing, true, {}, {}, 80},
+    {"ARunStoppedAfterTheSamplesKeepsTheUsersEdit", true, Nothing, false,
+     [](const std::u16string& Documents, const std::u16string&, const std::u16string&) {
+       Edit(Documents + u"\\Net\\readme.txt", "my notes");
+     },
+     true, {u"1 <docs>\\Net\\readme.txt", u"2 <docs>\\Net", u"2 <docs>"},
+     {u"dir <docs>", u"dir <docs>\\Net", u"file <docs>\\Net\\readme.txt = my notes"}, 80},
 };
 
 class RoundTripScenarioTest : public RoundTripTest,
@@ -463,6 +474,15 @@ TEST_P(RoundTripScenarioTest, LeavesExactlyWhatTheUserMadeOrChanged) {
   installer->SamplesToPersonalDirectory = scenario.SamplesInDocuments;
   if (scenario.InstallFails) {
     EXPECT_THROW(installer->Install(), EInOutError);
+  } else if (scenario.StopAtPercent > 0) {
+    installer->OnProgress = [&scenario](TObject*, int Percent, bool& Abort) {
+      if (Percent >= scenario.StopAtPercent) Abort = true;
+    };
+    installer->Install();
+    ASSERT_TRUE(installer->Aborted);
+    ASSERT_TRUE(fs::exists(fs::path(Documents() + u"\\Net\\readme.txt")));
+    ASSERT_FALSE(test::KeyExists(HKEY_LOCAL_MACHINE,
+                                 std::u16string(kUninstallRoot) + u"\\Vexilon 2008"));
   } else {
     installer->Install();
     ASSERT_TRUE(fs::exists(
@@ -507,6 +527,33 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, RoundTripScenarioTest, testing::ValuesIn(kSc
                          [](const testing::TestParamInfo<TScenario>& Info) {
                            return std::string(Info.param.Name);
                          });
+
+// Side by side, the first installation's settings, changed by the user, stay with it: their
+// folder is kept and listed, not handed to the second installation, whose removal then
+// leaves nothing behind either.
+TEST_F(RoundTripTest, SideBySideTheFirstOnesChangedSettingsStayWithIt) {
+  const L before = Snapshot();
+  const std::u16string personal = PathOf("Personal\\Vexilon");
+  auto first = Prepare(App(), personal);
+  first->SamplesToPersonalDirectory = true;
+  first->Install();
+  first.reset();
+  const std::u16string second = InstallSecond();
+  const std::u16string settings = personal + u"\\Vexilon.vxo";
+  Edit(settings, "<options><mine/></options>");
+
+  const L kept = Uninstall(App());
+  EXPECT_NE(std::find(kept.begin(), kept.end(), IntToStr(urNotEmpty) + u" " + personal), kept.end())
+      << test::Difference({}, kept);
+  EXPECT_EQ(std::find(kept.begin(), kept.end(), IntToStr(urShared) + u" " + personal), kept.end());
+  EXPECT_EQ(Uninstall(second), L{});
+  L expected = before;
+  expected.push_back(u"dir " + personal);
+  expected.push_back(u"file " + settings + u" = <options><mine/></options>");
+  std::sort(expected.begin(), expected.end());
+  const L after = Snapshot();
+  EXPECT_EQ(after, expected) << test::Difference(expected, after);
+}
 
 // Starts Program with Arguments and waits for it; its exit code.
 DWORD RunProgram(const std::u16string& Program, const std::u16string& Arguments) {
