@@ -335,15 +335,23 @@ void TLaUninstaller::FindPersonalDirectoryOfStoppedRun() {
   const bool named = std::any_of(Roots_.begin(), Roots_.end(),
                                  [](const TRoot& Root) { return Root.Kind == rkPersonal; });
   // An entry or a "SetupN" key names the installation: its run reached the registry part.
-  if (named || !UninstallKey_.empty() || Records_.empty()) return;
-  const std::u16string documents = SpecialFolder(sfPersonal);
-  TRecord first;
-  if (documents.empty() || !Parse(Records_.front(), first) || first.Kind != rkDir ||
-      first.Malformed)
+  if (named || !UninstallKey_.empty()) return;
+  const std::u16string documentsFolder = SpecialFolder(sfPersonal);
+  if (documentsFolder.empty()) return;
+  const std::u16string documents = FullPathOf(documentsFolder);
+  // The samples' folder is the folder right below the documents folder that holds the
+  // first file or folder the run wrote there.
+  for (const std::u16string& line : Records_) {
+    TRecord record;
+    if (!Parse(line, record) || record.Malformed ||
+        (record.Kind != rkDir && record.Kind != rkFile) || !IsBelowDirectory(record.Path, documents))
+      continue;
+    std::u16string folder = record.Path;
+    while (!AnsiSameText(DirOf(folder), documents) && DirOf(folder).size() < folder.size())
+      folder = DirOf(folder);
+    Roots_.push_back({folder, rkPersonal});
     return;
-  // The run records the samples' folder first, whether or not it made it.
-  if (AnsiSameText(DirOf(first.Path), FullPathOf(documents)))
-    Roots_.push_back({first.Path, rkPersonal});
+  }
 }
 
 bool TLaUninstaller::IsHandedOverWhenNotEmpty(const TRecord& Record) const {

@@ -106,7 +106,8 @@ class TLaUninstaller {
   bool ReadLog();
   void ReadRegistryFacts();
   // A run stopped before its registry part names its personal directory nowhere but in
-  // the log's first record: taken when it is a folder right below the documents folder.
+  // its log: the folder right below the documents folder that holds the first record
+  // there.
   void FindPersonalDirectoryOfStoppedRun();
   // Whether a directory that is not empty yet goes to the heir: only one in the programs
   // folder, which every installation may empty; another stays, listed as kept.

@@ -420,6 +420,11 @@ const TScenario kScenarios[] = {
      false, Nothing, true, {}, {}},
     // Only the log names the documents folder: no entry, no "SetupN" key.
     {"ARunStoppedAfterTheSamplesIsRemovedWhole", true, Nothing, false, Nothing, true, {}, {}, 80},
+    {"ARunStoppedWhereTheDocumentsFolderWasThere", true,
+     [](const std::u16string& Documents, const std::u16string&, const std::u16string&) {
+       fs::create_directories(fs::path(Documents));
+     },
+     false, Nothing, true, {}, {}, 80},
     {"ARunStoppedAfterTheSamplesKeepsTheUsersEdit", true, Nothing, false,
      [](const std::u16string& Documents, const std::u16string&, const std::u16string&) {
        Edit(Documents + u"\\Net\\readme.txt", "my notes");
