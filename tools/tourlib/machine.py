@@ -179,7 +179,10 @@ class Machine:
         shutil.rmtree(self.home, ignore_errors=True)
         for folder in ("Desktop", "Documents", "Downloads"):
             (self.home / folder).mkdir(parents=True)
+        # Wine now and then fails to start a fresh prefix's services: a second try.
         code, _ = self.wine("--init", timeout=PREFIX_INIT)
+        if code != 0:
+            code, _ = self.wine("--init", timeout=PREFIX_INIT)
         if code != 0:
             raise TourError(f"the Wine prefix could not be made (see {self.prefix}.log)")
         # Without a window manager nobody draws the frames Wine leaves to one.

@@ -136,15 +136,18 @@ class Run:
         return wizard
 
     def close_tool(self, tool):
-        """The started tool says who it is in a message box: returns its command line, as
-        the system has it, and closes it."""
+        """The started tool says who it is in a message box (its window, or True: the one
+        shown): returns its command line, as the system has it, and closes it."""
         if tool is None:
             return None
+        if tool is True:
+            tool = self.session.window("the tool's window", lambda t: t == TOOL_TITLE,
+                                       allowed=tuple(self.display.windows().values()))
         running = self.machine.processes("Vexilon.exe")
         if len(running) != 1:
             raise TourError(f"not one tool runs but {len(running)}")
-        self.session.message_box(TOOL_TITLE)
-        self.session.close_window(tool)
+        self.session.message_box(TOOL_TITLE, wid=tool)
+        self.session.click_ok(tool)
         return running[0][1]
 
     def uninstall_entry(self, key=PRODUCT):
@@ -560,8 +563,8 @@ def error_box(run, wizard):
         return None
 
     wid, title = wait_for("the setup's error message", box, run.session.limit(120))
-    run.session.message_box(title)
-    run.session.close_window(wid)
+    run.session.message_box(title, wid=wid)
+    run.session.click_ok(wid)
     return title
 
 
@@ -582,7 +585,8 @@ def mirrored_text(title):
 
 def languages(run):
     """German, Arabic, English and back on the first page, then an installation in Arabic:
-    every page mirrored and in Arabic, clicked where a mirrored page has its buttons."""
+    every page mirrored and in Arabic, clicked where a mirrored page has its buttons; the
+    installed settings name Arabic."""
     before = run.snapshot()
     wizard = run.setup()
     wizard.wait_page("Language")
@@ -614,9 +618,11 @@ def languages(run):
         raise TourError(f"the setup ended with exit status {wizard.process.returncode}")
     run.close_tool(True)
     run.check(before, Expected(required=INSTALLED), "install in Arabic")
+    # The tool starts in the language the setup spoke.
     settings = run.path(PERSONAL_DIR + "/Vexilon.vxo").read_text(encoding="utf-8-sig")
-    run.session.note("(settings)", " ".join(settings.split())[:200])
-    return settings
+    if '<languages ui="ar-SA"/>' not in settings:
+        raise TourError(f"the settings do not name Arabic as the tool's language:\n{settings}")
+    run.session.note("(settings)", 'the tool\'s language: <languages ui="ar-SA"/>')
 
 
 def start_up_checks(run):
@@ -663,8 +669,8 @@ def start_up_box(run, setup, allowed, first=None):
         return None
 
     wid, title = wait_for("the setup's message at its start", box, run.session.limit(60))
-    run.session.message_box(title, allowed=allowed)
-    run.session.close_window(wid)
+    run.session.message_box(title, wid=wid)
+    run.session.click_ok(wid)
     setup.ended()
     return title
 

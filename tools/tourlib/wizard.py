@@ -102,10 +102,12 @@ class Session:
 
         return wait_for(what, found, self.limit(timeout))
 
-    def message_box(self, title, alive=None, allowed=(), timeout=WINDOW_APPEAR):
-        """Waits for a message box and saves its picture; returns its window."""
-        wid = self.window(f"a message box '{title}'", lambda t: t == title, timeout,
-                          allowed=allowed, alive=alive)
+    def message_box(self, title, alive=None, allowed=(), timeout=WINDOW_APPEAR, wid=None):
+        """Waits for a message box (unless its window is given) and saves its picture;
+        returns its window."""
+        if wid is None:
+            wid = self.window(f"a message box '{title}'", lambda t: t == title, timeout,
+                              allowed=allowed, alive=alive)
         frame = settled_frame(self.display, wid, f"the message box '{title}'",
                               self.limit(PAINT_SETTLE))
         self.note(f"(message box '{title}')", self.save(frame, "message").name)
@@ -114,6 +116,15 @@ class Session:
     def close_window(self, wid, keys="Return", timeout=PROGRAM_END):
         self.display.key(wid, keys)
         wait_for("the window to close", lambda: wid not in self.display.windows(),
+                 self.limit(timeout))
+
+    def click_ok(self, wid, timeout=PROGRAM_END):
+        """Closes a message box of one button by a click on it, in the middle of its foot: a
+        box of a program started from outside the setup does not always get the keyboard."""
+        x, y, width, height = self.display.geometry(wid)
+        left, top, _, _ = self.display.geometry(wid)
+        self.display.click(x + width // 2, y + height - 22, (left + width // 3, top + 8))
+        wait_for("the message box to close", lambda: wid not in self.display.windows(),
                  self.limit(timeout))
 
 
