@@ -499,12 +499,16 @@ def cancel(run, point):
         wizard.key("Return Escape")
         stopped_without_finish(run, wizard, "Escape")
     else:
-        percent = 60 if point == "late" else 25
+        percent = 40 if point == "late" else 20
         answer = "exit" if point == "late" else "resume"
         wizard.key("Return")
         wait_for("the installation to start", lambda: wizard.page() == "Install",
                  run.session.limit(30), interval=0.01)
-        with Pacer(run.machine, wizard.linux_ids()):
+        ids = wizard.linux_ids()
+        if not ids:
+            raise TourError("the setup's process was not found: it cannot be paced")
+        run.session.note("(the run paced)", f"processes {ids}")
+        with Pacer(run.machine, ids):
             wizard.install_page(during=then(press_at_progress(percent, click=CANCEL_BUTTON),
                                              exit_dialog(answer)),
                                 allowed=(EXIT_TITLE,))
