@@ -345,7 +345,8 @@ def upgrade_modify_fresh(run):
     run.check(modified, Expected(
         required=[("added", second_dir), ("added", second_dir + "/*"),
                   ("added", UNINSTALL_ROOT + "\\" + PRODUCT + " (2)"),
-                  ("added", "~/Desktop/Vexilon (2).lnk"), ("added", PRODUCT_KEY + r"\Setup4")],
+                  ("added", "~/Desktop/Vexilon (2).lnk"), ("added", PRODUCT_KEY + r"\Setup4"),
+                  ("added", START_MENU + " (2)/*.lnk"), ("added", PERSONAL_DIR + " (2)/*")],
         allowed=[("any", PRODUCT_KEY + r"\Setup4*"), ("added", START_MENU + " (2)*"),
                  ("added", PERSONAL_DIR + " (2)*"),
                  ("added", UNINSTALL_ROOT + "\\" + PRODUCT + " (2)*"),
