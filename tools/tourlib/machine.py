@@ -212,7 +212,7 @@ class Machine:
                 continue
             # Under emulation the first arguments name the emulator and Wine's loader.
             names = [a.decode(errors="replace").replace("\\", "/").rsplit("/", 1)[-1].lower()
-                     for a in command[:4]]
+                     for a in command]
             if name.lower() in names:
                 found.append((int(entry.name), [a.decode(errors="replace")
                                                 for a in command if a]))
