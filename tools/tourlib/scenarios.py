@@ -3,17 +3,15 @@ and X server of its own, with a snapshot of the machine around each step and the
 differences each step is allowed to make."""
 import os
 import shutil
-import signal
 import tempfile
-import threading
 import time
 from pathlib import Path
 
 from .display import Display, TourError, wait_for
 from .machine import Expected, Machine
-from .wizard import (CANCEL_BUTTON, CLIENT_SIZE, EXIT_TITLE, LANGUAGE_ROW, NEXT_BUTTON,
-                     PAGES_ORIGIN, PASSWORD_TITLE, PROGRAM_END, README_CHECK, TOOL_TITLE, Pacer,
-                     Session, Uninstaller, Wizard, page_captions)
+from .wizard import (CANCEL_BUTTON, EXIT_TITLE, LANGUAGE_ROW, NEXT_BUTTON, PAGES_ORIGIN,
+                     PASSWORD_TITLE, PROGRAM_END, README_CHECK, TOOL_TITLE, Pacer, Session,
+                     Uninstaller, Wizard)
 
 PRODUCT = "Vexilon 2008"
 PROGRAM_DIR = "C:/Program Files/Vexilon 2008"
@@ -304,7 +302,8 @@ def upgrade_modify_fresh(run):
     wizard.finish(start_tool=False)
     upgraded = run.snapshot()
     run.check(first, Expected(
-        required=[("added", PRODUCT_KEY + r"\Setup2"), ("changed", PROGRAM_DIR + "/VxUninstall.dat")],
+        required=[("added", PRODUCT_KEY + r"\Setup2"),
+                  ("changed", PROGRAM_DIR + "/VxUninstall.dat")],
         allowed=[("changed", PROGRAM_DIR + "/*"), ("changed", PERSONAL_DIR + "/*"),
                  ("changed", START_MENU + "/*"), ("changed", "~/Desktop/Vexilon.lnk"),
                  ("any", PRODUCT_KEY + r"\Setup2*")]), "upgrade")

@@ -1,7 +1,10 @@
 """The setup's and the uninstaller's windows, driven only by keyboard and mouse input sent to
 the X server, as a user drives them; every page passed is saved as a picture."""
+import os
 import re
+import signal
 import subprocess
+import threading
 import time
 from pathlib import Path
 
@@ -161,8 +164,6 @@ class Wizard:
 
     def kill(self):
         if self.process and self.process.poll() is None:
-            import os
-            import signal
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
 
@@ -323,8 +324,9 @@ class Wizard:
                 raise TourError(f"the installation did not finish within {INSTALL_RUN} s")
         if frames:
             steady = [b for a, b in zip(frames, frames[1:]) if only_caret(a, b)]
-            self.session.note("Install", f"{self.session.save((steady or frames)[-1], 'install').name}"
-                              f" ({len(frames)} frames in {time.monotonic() - start:.1f} s)")
+            shot = self.session.save((steady or frames)[-1], "install")
+            self.session.note("Install", f"{shot.name} ({len(frames)} frames in "
+                                         f"{time.monotonic() - start:.1f} s)")
         return self
 
     def finish(self, start_tool=True):
@@ -363,7 +365,6 @@ class Pacer:
     slow machine would: input meant for a point of its run then reaches that point."""
 
     def __init__(self, machine, ids, running=0.005, held=0.095):
-        import threading
         self.machine, self.ids = machine, ids
         self.running, self.held = running, held
         self.done = threading.Event()
