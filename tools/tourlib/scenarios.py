@@ -273,7 +273,7 @@ def round_trip(run):
 
 def upgrade_modify_fresh(run):
     """On an installed machine the setup runs again three times: upgrade, modify, a fresh
-    installation beside; then the first is removed and the second stays whole."""
+    installation beside; then the first is removed and the second stays whole and starts."""
     before = run.snapshot()
     # The first installation leaves out a sample pack and a dictionary, so that the
     # modification has something to add.
@@ -353,7 +353,7 @@ def upgrade_modify_fresh(run):
                  ("changed", r"HKLM\Software\Classes\Vexilon*")]), "fresh beside")
     both = run.snapshot()
 
-    # The first one removed: the second is whole.
+    # The first one removed: the second is whole and starts.
     run.uninstall_entry(PRODUCT)
     after_first = run.snapshot()
     second = [c.path for c in modified.difference(both)]
@@ -366,6 +366,12 @@ def upgrade_modify_fresh(run):
     for name in INSTALLED_FILES[:4]:
         if not run.path(f"{second_dir}/{name}").is_file():
             raise TourError(f"the second installation lost {name}")
+    # And its tool starts, by its desktop link's target, as a user starts it.
+    run.machine.start(DEFAULT_DIRECTORY + r" (2)\Vexilon.exe", log=run.out / "programs.log")
+    tool = run.session.window("the second installation's tool", lambda t: t == TOOL_TITLE)
+    command = run.close_tool(tool)
+    if not command or "Vexilon 2008 (2)" not in command[-1]:
+        raise TourError(f"not the second installation's tool: {command}")
 
     # And the second removed: the machine is as before but for the user's settings.
     run.uninstall_entry(PRODUCT + " (2)")
