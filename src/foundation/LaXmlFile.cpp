@@ -22,6 +22,8 @@ constexpr size_t npos = std::u16string::npos;
 constexpr size_t kLineTextPart = 256;
 // An open element with this many children finds its children's SameNameIndex in a map.
 constexpr int kIndexedSiblings = 32;
+// A tag with this many attributes checks further names for duplicates in a set.
+constexpr int kIndexedAttributes = 16;
 // The consumed front of the input buffer is dropped once it is this large.
 constexpr size_t kCompactAt = 64 * 1024;
 
@@ -517,6 +519,23 @@ bool TLaXmlFile::EndTag() {
   return Parent_ != nullptr && Stack_.empty();
 }
 
+void TLaXmlFile::AddAttribute(TLaXmlElement& Element, std::unique_ptr<TLaXmlAttribute> Attribute) {
+  TLaXmlAttributes& attributes = Element.Attributes;
+  if (attributes.Count() < kIndexedAttributes) {
+    attributes.Add(std::move(Attribute));
+    return;
+  }
+  // Many attributes: their names go into a set once, so that each further one is checked
+  // in constant time. The views see names that live as long as the element.
+  if (attributes.Count() == kIndexedAttributes) {
+    AttributeNames_.clear();
+    for (int i = 0; i < attributes.Count(); ++i) AttributeNames_.insert(attributes.Items(i)->Name);
+  }
+  if (!AttributeNames_.insert(Attribute->Name).second)
+    throw Exception(Format(u"Element already contains %s attribute", {Attribute->Name}));
+  attributes.Append(std::move(Attribute));
+}
+
 // Reads one attribute at At into Element; returns the position after its trailing space.
 size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   size_t p = At;
@@ -557,7 +576,7 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   p = close + 1;
   q = SkipWhiteSpaceAt(p);
   attribute->SetSpaceAfter(Slice(p, q));
-  Element.Attributes.Add(std::move(attribute));
+  AddAttribute(Element, std::move(attribute));
   return q;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/LaXmlElement.h"
@@ -122,6 +123,7 @@ class TLaXmlFile : public TObject {
   bool EndTag();
   bool StartTag();
   size_t ReadAttribute(TLaXmlElement& Element, size_t At);
+  void AddAttribute(TLaXmlElement& Element, std::unique_ptr<TLaXmlAttribute> Attribute);
   void WriteLeaf(TLaXmlElement& Node, bool Indented);
   void LineBreakUnlessPreserved();
   bool Preserve() const { return Options.Contains(xoPreserveWhiteSpace); }
@@ -139,6 +141,8 @@ class TLaXmlFile : public TObject {
   // index given to each name.
   using TSameNames = std::array<std::unordered_map<std::u16string_view, int>, 3>;
   std::unordered_map<const TLaXmlElement*, TSameNames> SameNames_;
+  // The attribute names of the tag being read, once it has many.
+  std::unordered_set<std::u16string_view> AttributeNames_;
   std::unique_ptr<TLaXmlElement> Pending_;
   TLaXmlElement* Parent_ = nullptr;
   std::u16string ReadingFile_;

@@ -398,14 +398,20 @@ TEST_F(XmlFileDirTest, WritingElementByElement) {
 
 TEST_F(XmlFileDirTest, ExternalDtdFromTheDocumentsFolderOnly) {
   std::filesystem::create_directories(Dir / "doc" / "dtd");
-  Put("doc/dtd/in.dtd", "<?xml version=\"1.0\"?>\n<!ENTITY who \"inside\">");
+  Put("doc/in.dtd", "<?xml version=\"1.0\"?>\n<!ENTITY who \"inside\">");
+  Put("doc/dtd/below.dtd", "<?xml version=\"1.0\"?>\n<!ENTITY who \"below\">");
   Put("out.dtd", "<?xml version=\"1.0\"?>\n<!ENTITY who \"outside\">");
-  Put("doc/a.xml", "<!DOCTYPE r SYSTEM \"dtd/in.dtd\"><r>&who;</r>");
+  Put("doc/a.xml", "<!DOCTYPE r SYSTEM \"in.dtd\"><r>&who;</r>");
   Put("doc/b.xml", "<!DOCTYPE r SYSTEM '../out.dtd'><r>&who;</r>");
-  Put("doc/c.xml", "<!DOCTYPE r PUBLIC \"-//x//y\" \"dtd/missing.dtd\"><r/>");
+  Put("doc/c.xml", "<!DOCTYPE r PUBLIC \"-//x//y\" \"missing.dtd\"><r/>");
+  Put("doc/d.xml", "<!DOCTYPE r SYSTEM \"dtd/below.dtd\"><r>&who;</r>");
   TLaXmlFile xml;
   xml.LoadFromFile(PathOf("doc/a.xml"));
   EXPECT_EQ(xml.Root()->Value, u"inside");
+  // Only the document's own folder, not the folders below it.
+  TLaXmlFile below;
+  below.LoadFromFile(PathOf("doc/d.xml"));
+  EXPECT_EQ(below.Root()->Value, u"&who;");
   TLaXmlFile refusing;
   refusing.LoadFromFile(PathOf("doc/b.xml"));
   EXPECT_EQ(refusing.Root()->Value, u"&who;");

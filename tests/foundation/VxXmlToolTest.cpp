@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include "XmlTestUtil.h"
+#include "localization/LaUtils.h"
 
 namespace vx {
 namespace {
@@ -55,6 +58,48 @@ TEST_F(VxXmlToolTest, CanonReadsADtdBesideTheDocumentOnly) {
   Put("doc/b.xml", "<!DOCTYPE r SYSTEM \"../far.dtd\"><r>&who;</r>");
   EXPECT_EQ(RunTool({u"canon", PathOf("doc/a.xml")}).Out, "<r>beside</r>");
   EXPECT_EQ(RunTool({u"canon", PathOf("doc/b.xml")}).Out, "<r>&amp;who;</r>");
+  // A bare name is a document in the current folder, whose DTD is beside it.
+  const std::u16string saved = CurrentDirectory();
+  ASSERT_TRUE(ChangeDirectory(PathOf("doc")));
+  const TRun bare = RunTool({u"canon", u"a.xml"});
+  const TRun dotted = RunTool({u"canon", u"./a.xml"});
+  ChangeDirectory(saved);
+  EXPECT_EQ(bare.Out, "<r>beside</r>") << bare.Err;
+  EXPECT_EQ(dotted.Out, bare.Out);
+}
+
+TEST_F(VxXmlToolTest, ExternalEntitiesOnlyFromFilesReallyBesideTheDocument) {
+  namespace fs = std::filesystem;
+  fs::create_directories(Dir / "doc" / "sub");
+  fs::create_directories(Dir / "far");
+  Put("doc/beside.ent", "beside");
+  Put("doc/sub/below.ent", "below");
+  Put("far/secret", "secret");
+  struct TCase {
+    std::string System;
+    std::string Canon;
+  } cases[] = {
+      {"beside.ent", "<r>beside</r>"},
+      {"./beside.ent", "<r>beside</r>"},
+      {"../far/secret", "<r></r>"},
+      {"sub/below.ent", "<r></r>"},
+      // Links beside the document that lead out of its folder: to a file, to a folder.
+      {"link.ent", "<r></r>"},
+      {"farlink/secret", "<r></r>"},
+  };
+  std::error_code linkError;
+  fs::create_symlink(Dir / "far" / "secret", Dir / "doc" / "link.ent", linkError);
+  if (!linkError) fs::create_directory_symlink(Dir / "far", Dir / "doc" / "farlink", linkError);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.System);
+    if (linkError && c.System.find("link") != std::string::npos) continue;
+    Put("doc/e.xml", "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + c.System + "\">]><r>&e;</r>");
+    const TRun r = RunTool({u"canon", PathOf("doc/e.xml")});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, c.Canon);
+  }
+  // Systems without links for everyone (Windows without the privilege) skip those rows.
+  if (linkError) std::cerr << "links not made: " << linkError.message() << "\n";
 }
 
 TEST_F(VxXmlToolTest, MalformedDocumentsFailWithAPosition) {
