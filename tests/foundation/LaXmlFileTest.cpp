@@ -297,6 +297,58 @@ TEST(XmlFileTest, EntityBombsRaise) {
   }
 }
 
+TEST_F(XmlFileDirTest, ExternalTextCountsAgainstTheBoundAndIsReadOnce) {
+  // A document that includes itself many times: each use of its text counts.
+  std::string self = "<?xml version='1.0'?><!DOCTYPE r [";
+  for (int i = 0; i < 300; ++i) self += "<!ENTITY e" + std::to_string(i) + " SYSTEM 'self.xml'>";
+  self += "]><r/><!--" + std::string(16000, 'x') + "-->";
+  Put("self.xml", self);
+  TLaXmlFile xml;
+  try {
+    xml.LoadFromFile(PathOf("self.xml"));
+    ADD_FAILURE() << "no exception";
+  } catch (const EXmlException& e) {
+    EXPECT_EQ(e.Detail.find(u"The entities expand to more than"), 0u) << ToUtf8(e.Detail);
+  }
+  // A few uses stay within it, and the file is fetched once for all of them.
+  int fetches = 0;
+  TLaXmlUrlFetcher old = TLaXmlEntities::SetUrlFetcher([&fetches](const std::u16string&) {
+    ++fetches;
+    return std::u16string(u"remote");
+  });
+  Put("few.xml",
+      "<!DOCTYPE r [<!ENTITY a SYSTEM 'http://example.com/e'><!ENTITY b SYSTEM "
+      "'http://example.com/e'><!ENTITY c SYSTEM 'http://example.com/e'>]><r>&a;&b;&c;</r>");
+  TLaXmlFile few;
+  few.Options.Include(xoAllowExternalEntities);
+  few.LoadFromFile(PathOf("few.xml"));
+  TLaXmlEntities::SetUrlFetcher(old);
+  EXPECT_EQ(few.Root()->Value, u"remoteremoteremote");
+  EXPECT_EQ(fetches, 1);
+}
+
+TEST(XmlFileTest, ManyAttributesAreCheckedForDuplicates) {
+  std::string tag = "<r";
+  for (int i = 0; i < 100000; ++i) tag += " a" + std::to_string(i) + "=''";
+  struct TCase {
+    std::string Extra;
+    std::u16string Error;
+  } cases[] = {
+      {"", u""},
+      {" a3=''", u"Element already contains a3 attribute"},
+      {" a99999=''", u"Element already contains a99999 attribute"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Extra);
+    TLaXmlFile xml;
+    const xmltest::TFailure f = Failure(xml, tag + c.Extra + "/>");
+    EXPECT_EQ(f.Text, c.Error);
+    if (c.Error.empty()) {
+      EXPECT_EQ(xml.Root()->Attributes.Count(), 100000);
+    }
+  }
+}
+
 TEST(XmlFileTest, NestingIsBounded) {
   const int deep = 200000;
   TLaXmlFile xml;
