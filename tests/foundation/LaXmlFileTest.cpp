@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "XmlTestUtil.h"
+#include "foundation/VxXmlTool.h"
 #include "rtl/SysUtils.h"
 
 namespace vx {
@@ -345,6 +346,35 @@ TEST(XmlFileTest, ManyAttributesAreCheckedForDuplicates) {
     EXPECT_EQ(f.Text, c.Error);
     if (c.Error.empty()) {
       EXPECT_EQ(xml.Root()->Attributes.Count(), 100000);
+    }
+  }
+}
+
+TEST(XmlFileTest, ReferencesInReplacementTextAreExpandedAndRecursionRaises) {
+  struct TCase {
+    std::string Subset;
+    std::u16string Canon;  // or the failure
+  } cases[] = {
+      {"<!ENTITY a '[&b;]'><!ENTITY b '<i>B</i>'>", u"<r>[<i>B</i>]</r>"},
+      {"<!ENTITY a '&b;&b;'><!ENTITY b 'B'>", u"<r>BB</r>"},
+      // b's value is a's text, "&b;", taken when b is declared.
+      {"<!ENTITY a '&b;'><!ENTITY b '&a;'>", u"The entity \"b\" refers to itself."},
+      {"<!ENTITY a 'x&a;'>", u"The entity \"a\" refers to itself."},
+      {"<!ENTITY a '<r/>&a;&a;'>", u"The entity \"a\" refers to itself."},
+      {"<!ENTITY a '&b;'><!ENTITY b '<i>&c;</i>'><!ENTITY c '&b;'>",
+       u"The entity \"c\" refers to itself."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Subset);
+    TLaXmlFile xml;
+    xml.Options = {xoPreserveWhiteSpace};
+    const xmltest::TFailure f = Failure(xml, "<!DOCTYPE r [" + c.Subset + "]><r>&a;</r>");
+    if (f.Raised) {
+      EXPECT_TRUE(f.Xml);
+      EXPECT_EQ(f.Text, c.Canon);
+      EXPECT_EQ(f.Line, 1);
+    } else {
+      EXPECT_EQ(CanonicalXml(xml), c.Canon);
     }
   }
 }

@@ -127,6 +127,40 @@ TEST_F(VxXmlToolTest, MalformedDocumentsFailWithAPosition) {
   EXPECT_FALSE(missing.Err.empty());
 }
 
+TEST_F(VxXmlToolTest, CheckRefusesDocumentsWhoseContentWouldBeLost) {
+  struct TCase {
+    std::string In;
+    int Code;
+    std::string Canon;  // or the failure
+  } cases[] = {
+      // Text outside the document element.
+      {"<r/>tail", 1, ":1:5: Invalid at the top level of the document\n"},
+      {" x<r/>", 1, ":1:2: Invalid at the top level of the document\n"},
+      {"<r/>\n  &amp;", 1, ":2:3: Invalid at the top level of the document\n"},
+      {"<!DOCTYPE r [<!ENTITY e ' '>]><r/>&e;", 1, "Invalid at the top level of the document\n"},
+      {"<r/>\r\n\t \n", 0, "<r></r>"},
+      // A 16-bit encoding named by a file of 8-bit characters.
+      {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>text</r>", 1,
+       "detected \"utf-8\" encoding to the \"UTF-16\""},
+      // "]>" inside a literal or a comment does not end the internal subset.
+      {"<!DOCTYPE r [<!ENTITY a \"x]>y\">]><r>&a;</r>", 0, "<r>x]&gt;y</r>"},
+      {"<!DOCTYPE r [<!-- ]> --><!ENTITY a 'b'>]><r>&a;</r>", 0, "<r>b</r>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.In);
+    Put("doc.xml", c.In);
+    const TRun check = RunTool({u"check", PathOf("doc.xml")});
+    EXPECT_EQ(check.Code, c.Code) << check.Err;
+    const TRun canon = RunTool({u"canon", PathOf("doc.xml")});
+    EXPECT_EQ(canon.Code, c.Code) << canon.Err;
+    if (c.Code == 0) {
+      EXPECT_EQ(canon.Out, c.Canon);
+    } else {
+      EXPECT_NE(check.Err.find(c.Canon), std::string::npos) << check.Err;
+    }
+  }
+}
+
 TEST_F(VxXmlToolTest, RoundtripKeepsTheBytes) {
   const std::string doc = "\xEF\xBB\xBF<r  a = '1' >\r\n\t<b>x &#38; y</b> <c/>\r\n</r >";
   Put("in.xml", doc);
