@@ -60,7 +60,8 @@ class TNetSocket {
   TNetResult Connect(const TNetAddress& Address, const TNetWait& Wait, std::u16string& Reason);
   // Sends all of Data.
   TNetResult Send(std::string_view Data, const TNetWait& Wait, std::u16string& Reason);
-  // Receives at least one byte (Received), or Closed when the peer closed the connection.
+  // Receives at least one byte (Received), or Closed when the peer closed the connection
+  // in order; a reset is Failed, as it may have cut the data short.
   TNetResult Receive(char* Buffer, size_t Size, size_t& Received, const TNetWait& Wait,
                      std::u16string& Reason);
   void Close();

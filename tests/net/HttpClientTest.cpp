@@ -109,6 +109,9 @@ TEST(HttpClientTest, EveryFailureNamesTheHost) {
       {PeerUrl("hostile", "/chunk-overflow"), 0, hostile + " sent a malformed answer"},
       {PeerUrl("hostile", "/bad-chunk"), 0, hostile + " sent a malformed answer"},
       {PeerUrl("hostile", "/short"), 0, hostile + " closed the connection"},
+      // A reset cuts the answer short, whether its length was stated or not.
+      {PeerUrl("hostile", "/reset-close"), 0, "Could not receive the answer of " + hostile},
+      {PeerUrl("hostile", "/reset-length"), 0, "Could not receive the answer of " + hostile},
       {PeerUrl("hostile", "/endless-body"), 0, "The answer of " + hostile + " is larger than"},
       {PeerUrl("hostile", "/endless-headers"), 0, hostile + " sent a malformed answer"},
       {PeerUrl("hostile", "/nothing"), 0, hostile + " sent nothing for 1 seconds"},

@@ -20,6 +20,7 @@ import shutil
 import signal
 import socket
 import socketserver
+import struct
 import subprocess
 import sys
 import threading
@@ -152,6 +153,13 @@ HOSTILE = {
 }
 
 
+# Answers cut by a reset: one delimited by the close, one short of its stated length.
+RESET = {
+    "/reset-close": b"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n2.0.29",
+    "/reset-length": b"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n2.0.29",
+}
+
+
 class HostileHandler(socketserver.BaseRequestHandler):
     def handle(self):
         conn = self.request
@@ -176,6 +184,12 @@ class HostileHandler(socketserver.BaseRequestHandler):
             elif path == "/endless-headers":
                 conn.sendall(b"HTTP/1.1 200 OK\r\n")
                 self.send_for(conn, b"X-Filler: " + b"y" * 1000 + b"\r\n")
+            elif path in RESET:
+                # The answer so far, then a reset instead of an orderly close.
+                conn.sendall(RESET[path])
+                time.sleep(0.2)
+                conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                conn.close()
             elif path == "/nothing":
                 # Accept, read, answer nothing; wait for the client to give up.
                 conn.settimeout(10)

@@ -121,7 +121,7 @@ TEST_F(TUpdateTest, ChecksEveryBodyDirectlyAndThroughEveryProxyKind) {
 
 TEST_F(TUpdateTest, HostileServersGiveResultThree) {
   for (const char* path : {"/garbage", "/huge-length", "/chunk-overflow", "/endless-body",
-                           "/endless-headers", "/short"}) {
+                           "/endless-headers", "/short", "/reset-close", "/reset-length"}) {
     SCOPED_TRACE(path);
     SetWebHost(FromUtf8("127.0.0.1:" + Peer("hostile") + path));
     int major = -1;
