@@ -122,7 +122,8 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
         elif route in ("drip", "dripheaders"):
             delay = min(int(rest[0]), 5000) / 1000.0
             body = urllib.parse.unquote_to_bytes(rest[1].split("/")[0])
-            head = b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(body)
+            head = (b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n"
+                    % len(body))
             slow, fast = (head, body) if route == "dripheaders" else (body, head)
             try:
                 if route == "drip":
