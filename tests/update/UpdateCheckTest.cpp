@@ -121,7 +121,12 @@ TEST_F(TUpdateTest, ChecksEveryBodyDirectlyAndThroughEveryProxyKind) {
 
 TEST_F(TUpdateTest, HostileServersGiveResultThree) {
   for (const char* path : {"/garbage", "/huge-length", "/chunk-overflow", "/endless-body",
-                           "/endless-headers", "/short", "/reset-close", "/reset-length"}) {
+                           "/endless-headers", "/short", "/reset-length",
+  // Wine hands a reset to the program as an orderly close: seen only natively.
+#ifndef _WIN32
+                           "/reset-close"
+#endif
+       }) {
     SCOPED_TRACE(path);
     SetWebHost(FromUtf8("127.0.0.1:" + Peer("hostile") + path));
     int major = -1;
