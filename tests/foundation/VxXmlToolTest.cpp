@@ -161,6 +161,95 @@ TEST_F(VxXmlToolTest, CheckRefusesDocumentsWhoseContentWouldBeLost) {
   }
 }
 
+// Documents the setup's reader takes, each breaking one well-formedness rule of XML 1.0
+// that only the strict check enforces; then documents both accept.
+TEST_F(VxXmlToolTest, StrictCheckReportsWhatTheReaderTolerates) {
+  struct TCase {
+    std::string In;
+    std::string Err;  // empty: well-formed
+  } cases[] = {
+      // Characters, names and references.
+      {"<r>a\x0C" "b</r>", ":1:5: The character U+000C is not allowed here"},
+      {"<r>&#xFFFE;</r>", ":1:4: The character U+FFFE is not allowed here"},
+      {"<r>&#65</r>", ":1:8: \";\" is expected here"},
+      {"<r>a & b</r>", ":1:7: A name is expected here"},
+      {"<r><1a/></r>", ":1:4: \"<\" is not allowed here"},
+      {"<r>]]></r>", ":1:4: \"]]>\" is not allowed here"},
+      // Tags and attributes.
+      {"<r a='1'b='2'/>", ":1:9: White space is expected here"},
+      {"<r a='<'/>", ":1:7: \"<\" is not allowed here"},
+      // Comments, processing instructions, the declaration.
+      {"<r><!-- a -- b --></r>", ":1:11: \"--\" is not allowed here"},
+      {"<r><?XmL x?></r>", ":1:4: The processing instruction target \"XmL\" is reserved"},
+      {" <?xml version='1.0'?><r/>", ":1:2: The processing instruction target \"xml\" is reserved"},
+      {"<?xml version='1.0' standalone='maybe'?><r/>", "\"yes\" or \"no\" is expected here"},
+      {"<?xml version='1.0' encoding='utf 8'?><r/>", "The encoding \"utf 8\" is not supported"},
+      {"<!-- no element -->", ":1:20: The document has no element"},
+      // The document type declaration and the internal subset.
+      {"<!DOCTYPE r PUBLIC '{' 'x'><r/>", ":1:21: The character U+007B is not allowed here"},
+      {"<!DOCTYPE r [<!ELEMENT r (a|b,c)>]><r/>", ":1:30: \")\" is expected here"},
+      {"<!DOCTYPE r [<!ELEMENT r (#PCDATA|a)>]><r/>", ":1:36: \")*\" is expected here"},
+      {"<!DOCTYPE r [<!ATTLIST r a CDATA>]><r/>", ":1:33: White space is expected here"},
+      {"<!DOCTYPE r [<!ENTITY % p 'x'><!ENTITY e '%p;'>]><r/>", ":1:43: \"%\" is not allowed"},
+      // Entities.
+      {"<r>&u;</r>", ":1:4: The entity \"u\" is not declared"},
+      {"<!DOCTYPE r [<!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>]><r>&u;</r>",
+       "The entity \"u\" is unparsed data and cannot be referred to here"},
+      {"<!DOCTYPE r [<!ENTITY x SYSTEM 'x.ent'>]><r a='&x;'/>",
+       "The entity \"x\" is external and cannot be referred to in an attribute value"},
+      {"<!DOCTYPE r [<!ENTITY l '&#60;'>]><r a='&l;'/>", ":1:41: \"<\" is not allowed here"},
+      {"<!DOCTYPE r [<!ENTITY e '<a>'>]><r>&e;</a></r>",
+       ":1:36: The end tag of the \"a\" element is missing."},
+      {"<!DOCTYPE r [<!ENTITY a '&b;'><!ENTITY b '&a;'>]><r x='&a;'/>",
+       "The entity \"a\" refers to itself."},
+      // Well-formed: declarations of every kind, entities where they may stand.
+      {"<?xml version='1.0' encoding='UTF-8' standalone='no'?>\n"
+       "<!DOCTYPE r [\n<!ELEMENT r (#PCDATA|a)*><!ELEMENT a ((b|c)+,d?)>\n"
+       "<!ATTLIST r x CDATA #IMPLIED y (p|q) 'p' z NOTATION (n) #REQUIRED>\n"
+       "<!NOTATION n PUBLIC '-//n//EN'><!ENTITY % p '<!ENTITY g \"G&#38;#38;#38;\">'> %p;\n"
+       "<!ENTITY t 'T<a>x</a>&g;'><!-- c --><?pi data?>]>\n"
+       "<r x='&g;&#x41;' z='n'>&t;<![CDATA[<&]]><?p?>&amp;&lt;</r><!-- end -->\n",
+       ""},
+      {"<!DOCTYPE r SYSTEM 'r.ent'><r>&declared-elsewhere;</r>", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.In);
+    Put("doc.xml", c.In);
+    // The setup's reader takes each of them.
+    const TRun tolerant = RunTool({u"check", PathOf("doc.xml")});
+    EXPECT_EQ(tolerant.Code, 0) << tolerant.Err;
+    const TRun strict = RunTool({u"check", u"--strict", PathOf("doc.xml")});
+    EXPECT_EQ(strict.Code, c.Err.empty() ? 0 : 1) << strict.Err;
+    EXPECT_EQ(strict.Out, "");
+    if (!c.Err.empty()) {
+      EXPECT_NE(strict.Err.find(c.Err), std::string::npos) << strict.Err;
+    }
+  }
+}
+
+TEST_F(VxXmlToolTest, StrictCheckOfEncodings) {
+  struct TCase {
+    std::string In;
+    std::string Err;
+  } cases[] = {
+      {"\xEF\xBB\xBF<r>\xC3\xA9</r>", ""},
+      {"<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9</r>", ""},
+      {std::string("\xFF\xFE<\0r\0/\0>\0", 10), ""},
+      {std::string("\xFF\xFE<\0r\0>\0\x00\xD8<\0/\0r\0>\0", 18),
+       ":1:4: The character U+D800 is not allowed here"},
+      {"<?xml version='1.0' encoding='US-ASCII'?><r>\xE9</r>", "The bytes are not valid US-ASCII"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.In);
+    Put("doc.xml", c.In);
+    const TRun strict = RunTool({u"check", u"--strict", PathOf("doc.xml")});
+    EXPECT_EQ(strict.Code, c.Err.empty() ? 0 : 1) << strict.Err;
+    if (!c.Err.empty()) {
+      EXPECT_NE(strict.Err.find(c.Err), std::string::npos) << strict.Err;
+    }
+  }
+}
+
 TEST_F(VxXmlToolTest, RoundtripKeepsTheBytes) {
   const std::string doc = "\xEF\xBB\xBF<r  a = '1' >\r\n\t<b>x &#38; y</b> <c/>\r\n</r >";
   Put("in.xml", doc);
