@@ -422,7 +422,12 @@ bool TLaXmlFile::Markup() {
     if (end == npos) Error(res::SXmlOpenPI, Pos_);
     size_t nameEnd = Pos_ + 2;
     while (nameEnd < end && !IsNameEnd(Buf_[nameEnd])) ++nameEnd;
-    if (Buf_.compare(Pos_ + 2, nameEnd - Pos_ - 2, u"xml") == 0) return Declaration(end);
+    if (Buf_.compare(Pos_ + 2, nameEnd - Pos_ - 2, u"xml") == 0) {
+      // In an entity's text it declares that entity's file, not this document.
+      if (Sources_.empty()) return Declaration(end);
+      construct(2, u"?>", res::SXmlOpenPI);
+      return false;
+    }
     AddParsed(NewNode(ntProcessingInstruction, construct(2, u"?>", res::SXmlOpenPI)));
     return false;
   }

@@ -145,6 +145,9 @@ TEST_F(VxXmlToolTest, CheckRefusesDocumentsWhoseContentWouldBeLost) {
       // "]>" inside a literal or a comment does not end the internal subset.
       {"<!DOCTYPE r [<!ENTITY a \"x]>y\">]><r>&a;</r>", 0, "<r>x]&gt;y</r>"},
       {"<!DOCTYPE r [<!-- ]> --><!ENTITY a 'b'>]><r>&a;</r>", 0, "<r>b</r>"},
+      // The declaration of an included file says nothing of the document's encoding.
+      {"<!DOCTYPE r [<!ENTITY a '<?xml version=\"1.0\" encoding=\"UTF-16\"?>Y'>]><r>&a;</r>", 0,
+       "<r>Y</r>"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.In);
