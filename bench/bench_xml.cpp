@@ -71,11 +71,9 @@ int Hostile(const std::string& Dir) {
   } cases[] = {
       {"100,000 attributes (1 MB)", attributes},
       {"81 KB including itself", self},
-      {"63 bytes of self-referring markup",
-       "<!DOCTYPE r [<!ENTITY a \"<r/>&a;&a;\">]><r>&a;</r>"},
-      {"50,000 references to markup",
-       "<!DOCTYPE r [<!ENTITY a \"<x>" + std::string(100, 'y') + "</x>\">]><r>" +
-           Repeat("&a;", 50000) + "</r>"},
+      {"63 bytes of self-referring markup", "<!DOCTYPE r [<!ENTITY a \"<r/>&a;&a;\">]><r>&a;</r>"},
+      {"50,000 references to markup", "<!DOCTYPE r [<!ENTITY a \"<x>" + std::string(100, 'y') +
+                                          "</x>\">]><r>" + Repeat("&a;", 50000) + "</r>"},
   };
   for (const auto& c : cases) {
     const std::string file = Dir + "/self.xml";

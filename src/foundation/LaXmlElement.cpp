@@ -437,8 +437,7 @@ void TLaXmlElement::Assign(const TPersistent* Source) {
     TLaXmlElement* To;
   };
   std::vector<TPending> pending;
-  const auto copyChildren = [&pending](const TLaXmlElement& From, TLaXmlElement& To,
-                                       bool Append) {
+  const auto copyChildren = [&pending](const TLaXmlElement& From, TLaXmlElement& To, bool Append) {
     // Counted first: copying an element into itself must end.
     const int count = From.ChildCount();
     for (int i = 0; i < count; ++i) {

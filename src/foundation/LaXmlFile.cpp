@@ -315,8 +315,7 @@ bool TLaXmlFile::LeaveEntity() {
   return true;
 }
 
-TLaXmlEntity* TLaXmlFile::DeclaredReference(size_t From, size_t End, size_t& Amp,
-                                            size_t& Semi) {
+TLaXmlEntity* TLaXmlFile::DeclaredReference(size_t From, size_t End, size_t& Amp, size_t& Semi) {
   TLaXmlEntityKinds declared = EntityKinds;
   declared.Exclude(ekPredefined);
   if (declared.Empty()) return nullptr;

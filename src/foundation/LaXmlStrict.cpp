@@ -126,9 +126,7 @@ class TStrictChecker {
   // --- Failures and positions ---------------------------------------------------------
 
   // Positions count in the document; inside an entity's text, at its outermost reference.
-  [[noreturn]] void Fail(const std::u16string& Detail) {
-    FailFrom(P_, Detail);
-  }
+  [[noreturn]] void Fail(const std::u16string& Detail) { FailFrom(P_, Detail); }
   // At the position At of the text being read.
   [[noreturn]] void FailFrom(size_t At, const std::u16string& Detail) {
     FailAt(S_ == &Doc_ ? At : Anchor_, Detail);
@@ -192,8 +190,9 @@ class TStrictChecker {
         text += static_cast<char16_t>(big ? (x << 8 | y) : (y << 8 | x));
       }
       Doc_ = Widen(text);
-      if (b.size() % 2 != 0) FailAt(Doc_.size(), Format(LoadResString(res::SXmlStrictBytes),
-                                                        {std::u16string(u"UTF-16")}));
+      if (b.size() % 2 != 0)
+        FailAt(Doc_.size(),
+               Format(LoadResString(res::SXmlStrictBytes), {std::u16string(u"UTF-16")}));
       return;
     }
     if (starts(std::string_view("\0<\0?", 4)) || starts(std::string_view("<\0?\0", 4)))
@@ -252,9 +251,7 @@ class TStrictChecker {
   // --- Reading ------------------------------------------------------------------------
 
   size_t End() const { return S_->size(); }
-  char32_t Peek(size_t Ahead = 0) const {
-    return P_ + Ahead < S_->size() ? (*S_)[P_ + Ahead] : 0;
-  }
+  char32_t Peek(size_t Ahead = 0) const { return P_ + Ahead < S_->size() ? (*S_)[P_ + Ahead] : 0; }
   bool At(std::u32string_view Literal) const {
     return P_ + Literal.size() <= End() && S_->compare(P_, Literal.size(), Literal) == 0;
   }
@@ -310,9 +307,7 @@ class TStrictChecker {
   void SystemLiteral() {
     Literal([](char32_t) { return true; });
   }
-  void PubidLiteral() {
-    Literal(IsPubidChar);
-  }
+  void PubidLiteral() { Literal(IsPubidChar); }
 
   // --- Prolog -------------------------------------------------------------------------
 
@@ -332,8 +327,8 @@ class TStrictChecker {
       P_ += 8;
       Eq();
       const TText name = Literal([](char32_t) { return true; });
-      bool valid = !name.empty() && ((name[0] >= 'A' && name[0] <= 'Z') ||
-                                     (name[0] >= 'a' && name[0] <= 'z'));
+      bool valid = !name.empty() &&
+                   ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
       for (char32_t c : name)
         valid = valid && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                           (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-');
@@ -505,8 +500,7 @@ class TStrictChecker {
 
   // A choice or sequence after its "(", up to and with its ")".
   void Group(int Depth) {
-    if (Depth > kMaxModelDepth)
-      Fail(Format(LoadResString(res::SXmlTooDeep), {kMaxModelDepth}));
+    if (Depth > kMaxModelDepth) Fail(Format(LoadResString(res::SXmlTooDeep), {kMaxModelDepth}));
     char32_t separator = 0;
     while (true) {
       SkipSpace();
@@ -544,8 +538,8 @@ class TStrictChecker {
   }
 
   void AttType() {
-    for (std::u32string_view type : {U"CDATA", U"IDREFS", U"IDREF", U"ID", U"ENTITIES", U"ENTITY",
-                                     U"NMTOKENS", U"NMTOKEN"})
+    for (std::u32string_view type :
+         {U"CDATA", U"IDREFS", U"IDREF", U"ID", U"ENTITIES", U"ENTITY", U"NMTOKENS", U"NMTOKEN"})
       if (Take(type)) return;
     const bool notation = Take(U"NOTATION");
     if (notation) RequireSpace();
@@ -666,14 +660,11 @@ class TStrictChecker {
     }
     if (P_ == from) Fail(LoadResString(res::SXmlStrictName));
     Expect(U";");
-    if (!IsChar(value))
-      FailFrom(start, Format(LoadResString(res::SXmlStrictChar), {Hex(value)}));
+    if (!IsChar(value)) FailFrom(start, Format(LoadResString(res::SXmlStrictChar), {Hex(value)}));
     return value;
   }
 
-  bool MustBeDeclared() const {
-    return Standalone_ || (!ExternalSubset_ && !ParameterReferences_);
-  }
+  bool MustBeDeclared() const { return Standalone_ || (!ExternalSubset_ && !ParameterReferences_); }
 
   // "&name;" at P_ (not a character reference): the general entity it names, or nil for
   // a predefined or an undeclared one that may be declared where it is not read.
@@ -688,8 +679,7 @@ class TStrictChecker {
       return &found->second;
     }
     static const std::u32string_view kPredefined[] = {U"lt", U"gt", U"amp", U"apos", U"quot"};
-    if (std::find(std::begin(kPredefined), std::end(kPredefined), Name_) !=
-        std::end(kPredefined))
+    if (std::find(std::begin(kPredefined), std::end(kPredefined), Name_) != std::end(kPredefined))
       return nullptr;
     if (MustBeDeclared())
       FailFrom(RefAt_, Format(LoadResString(res::SXmlStrictUndeclared), {Narrow(Name_)}));

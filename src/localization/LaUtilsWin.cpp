@@ -110,9 +110,8 @@ TGetFinalPathNameByHandleW FinalPathCall() {
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     // GetProcAddress hands out every export under one generic type.
     return kernel == nullptr ? nullptr
-                             : reinterpret_cast<TGetFinalPathNameByHandleW>(
-                                   reinterpret_cast<void*>(
-                                       GetProcAddress(kernel, "GetFinalPathNameByHandleW")));
+                             : reinterpret_cast<TGetFinalPathNameByHandleW>(reinterpret_cast<void*>(
+                                   GetProcAddress(kernel, "GetFinalPathNameByHandleW")));
   }();
   return call;
 }
@@ -123,8 +122,8 @@ std::u16string FullLongPath(const std::u16string& Path) {
   const DWORD a = GetFileAttributesW(AsWide(Path));
   if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return {};
   std::u16string full(MAX_PATH, u'\0');
-  DWORD n = GetFullPathNameW(AsWide(Path), static_cast<DWORD>(full.size()), AsWide(full.data()),
-                             nullptr);
+  DWORD n =
+      GetFullPathNameW(AsWide(Path), static_cast<DWORD>(full.size()), AsWide(full.data()), nullptr);
   if (n >= full.size()) {
     full.resize(n);
     n = GetFullPathNameW(AsWide(Path), n, AsWide(full.data()), nullptr);

@@ -172,7 +172,7 @@ TEST_F(VxXmlToolTest, StrictCheckReportsWhatTheReaderTolerates) {
     std::string Err;  // empty: well-formed
   } cases[] = {
       // Characters, names and references.
-      {"<r>a\x0C" "b</r>", ":1:5: The character U+000C is not allowed here"},
+      {"<r>a\fb</r>", ":1:5: The character U+000C is not allowed here"},
       {"<r>&#xFFFE;</r>", ":1:4: The character U+FFFE is not allowed here"},
       {"<r>&#65</r>", ":1:8: \";\" is expected here"},
       {"<r>a & b</r>", ":1:7: A name is expected here"},

@@ -215,8 +215,8 @@ class TInternetSettings {
                    sizeof Value);
   }
   void SetEnableBinary(const std::string& Bytes) {
-    RegSetValueExW(Key_, L"ProxyEnable", 0, REG_BINARY,
-                   reinterpret_cast<const BYTE*>(Bytes.data()), static_cast<DWORD>(Bytes.size()));
+    RegSetValueExW(Key_, L"ProxyEnable", 0, REG_BINARY, reinterpret_cast<const BYTE*>(Bytes.data()),
+                   static_cast<DWORD>(Bytes.size()));
   }
   void SetEnableText() {
     RegSetValueExW(Key_, L"ProxyEnable", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);

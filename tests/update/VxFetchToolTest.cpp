@@ -78,7 +78,7 @@ TEST_F(TUpdateTest, VxFetchReportsErrorsAndMisuse) {
       {{ToUtf8(PeerUrl("http", "/charset/iso-8859-1/41E90D0A"))}, 0, "A\xE9\r\n", ""},
       {{ToUtf8(PeerUrl("http", "/charset/utf-16/FFFE41000A00"))},
        0,
-       std::string("\xFF\xFE" "A\0\n\0", 6),
+       std::string("\xFF\xFE\x41\0\n\0", 6),
        ""},
       {{"--proxy", "socks5://support:" + secret + "@127.0.0.1:" + Peer("socks5auth"),
         ToUtf8(PeerUrl("http", "/v/x"))},
