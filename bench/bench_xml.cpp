@@ -2,6 +2,8 @@
 //   bench_xml generate FILE MB   writes a translation document of about MB megabytes
 //   bench_xml read FILE          reads FILE into a tree; prints the seconds
 //   bench_xml roundtrip FILE OUT reads FILE and writes the tree to OUT; prints both times
+//   bench_xml hostile DIR        writes crafted documents into DIR and reads each: how long
+//                                it took and how it ended
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,11 +49,56 @@ void Generate(const std::string& File, long Megabytes) {
   out << "    </body>\r\n  </file>\r\n</xliff>\r\n";
 }
 
+std::string Repeat(const std::string& S, int N) {
+  std::string out;
+  for (int i = 0; i < N; ++i) out += S;
+  return out;
+}
+
+// Documents that once took minutes or gigabytes: every one must end within a second or so.
+int Hostile(const std::string& Dir) {
+  std::string attributes = "<r";
+  for (int i = 0; i < 100000; ++i) attributes += " a" + std::to_string(i) + "=''";
+  attributes += "/>";
+  std::string self = "<?xml version='1.0'?><!DOCTYPE r [";
+  while (self.size() < 81000) {
+    self += "<!ENTITY e" + std::to_string(self.size()) + " SYSTEM 'self.xml'>";
+  }
+  self += "]><r/>";
+  const struct {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"100,000 attributes (1 MB)", attributes},
+      {"81 KB including itself", self},
+      {"63 bytes of self-referring markup", "<!DOCTYPE r [<!ENTITY a \"<r/>&a;&a;\">]><r>&a;</r>"},
+      {"50,000 references to markup", "<!DOCTYPE r [<!ENTITY a \"<x>" + std::string(100, 'y') +
+                                          "</x>\">]><r>" + Repeat("&a;", 50000) + "</r>"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = Dir + "/self.xml";
+    std::ofstream(file, std::ios::binary) << c.Text;
+    vx::TLaXmlFile xml;
+    const auto start = std::chrono::steady_clock::now();
+    std::string outcome = "read";
+    try {
+      xml.LoadFromFile(vx::FromUtf8(file));
+    } catch (const vx::EXmlException& e) {
+      outcome = "refused: " + vx::ToUtf8(e.Detail);
+    } catch (const vx::Exception& e) {
+      outcome = "refused: " + vx::ToUtf8(e.Message());
+    }
+    std::printf("%-36s %8.3f s  %s\n", c.Name, Seconds(start), outcome.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   try {
+    if (command == "hostile" && argc == 3) return Hostile(argv[2]);
     if (command == "generate" && argc == 4) {
       Generate(argv[2], std::atol(argv[3]));
       return 0;
@@ -74,6 +121,7 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << "\n";
     return 1;
   }
-  std::cerr << "usage: bench_xml generate FILE MB | read FILE | roundtrip FILE OUT\n";
+  std::cerr << "usage: bench_xml generate FILE MB | read FILE | roundtrip FILE OUT | "
+               "hostile DIR\n";
   return 2;
 }

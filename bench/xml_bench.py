@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Reads XML documents of 2, 20 and 200 MB into a tree with TLaXmlFile and with libxml2
 (xmllint --noout, which builds the tree too), writes the tree back, and runs vxxml canon;
-prints MB/s, the speed ratio and peak resident memory against the file size.
+prints MB/s, the speed ratio and peak resident memory against the file size; then reads
+crafted documents (many attributes, self-inclusion, entities with markup) and prints how
+long each took.
 
   xml_bench.py --bench PATH --vxxml PATH [--work DIR] [--sizes 2,20,200]
 
@@ -53,6 +55,8 @@ def main():
         print(f"{size:>4}MB {ours:>10.1f} {lint:>13.1f} {ours / lint:>6.2f} {ours_rss:>7.0f}MB "
               f"{lint_rss:>10.0f}MB {ours_rss / mb:>9.2f} {mb / write_s:>11.1f} {canon_s:>8.2f}")
         sys.stdout.flush()
+    # Crafted documents: each must end quickly, refused or read.
+    subprocess.run([args.bench, "hostile", args.work], check=True)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 // Reads arbitrary bytes as an XML document, with and without kept whitespace, whole or
-// element by element, and walks the tree it built. Every malformed input must end in an
+// element by element, and walks the tree it built; with bit 4 of the first byte, checks
+// them strictly too. Every malformed input must end in an
 // Exception, never a crash, a hang or unbounded memory.
 #include <cstddef>
 #include <cstdint>
 
 #include "foundation/LaXmlFile.h"
+#include "foundation/LaXmlStrict.h"
 #include "foundation/VxXmlTool.h"
 #include "rtl/Exception.h"
 #include "rtl/Streams.h"
@@ -26,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     (void)vx::CanonicalXml(xml);
   } catch (const vx::Exception&) {
     // Malformed input is reported.
+  }
+  if (mode & 16) {
+    try {
+      vx::CheckXmlWellFormed(std::string_view(reinterpret_cast<const char*>(Data + 1), Size - 1));
+    } catch (const vx::Exception&) {
+      // So is every rule broken.
+    }
   }
   return 0;
 }

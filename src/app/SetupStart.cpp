@@ -10,6 +10,7 @@
 #include "rtl/ResString.h"
 #include "ui/Application.h"
 #include "ui/LaTranslator.h"
+#include "update/LaProxy.h"
 #include "win/WinCom.h"
 #include "wizard/MainForm.h"
 #include "wizard/SetupForms.h"
@@ -23,6 +24,8 @@ int RunSetup(const TSetupStart& Start) {
     return 1;
   }
   const TComInit com;
+  // Documents read with external entities allowed fetch their URLs through the proxy.
+  UseHttpForXmlIncludes();
   InitializeSetupForms();
   if (IsCurrentLanguageRightToLeft()) Application().SetBiDiMode(bdRightToLeft);
   TranslateKinds = tkStrings;

@@ -175,6 +175,13 @@ TLaXmlAttribute* TLaXmlAttributes::Add(std::unique_ptr<TLaXmlAttribute> Attribut
   return raw;
 }
 
+TLaXmlAttribute* TLaXmlAttributes::Append(std::unique_ptr<TLaXmlAttribute> Attribute) {
+  Attribute->Parent = Owner;
+  TLaXmlAttribute* raw = Attribute.get();
+  List().Add(std::move(Attribute));
+  return raw;
+}
+
 TLaXmlAttribute* TLaXmlAttributes::Find(std::u16string_view Name) const {
   for (TObject* item : List()) {
     auto* attribute = static_cast<TLaXmlAttribute*>(item);
@@ -408,20 +415,47 @@ bool TLaXmlElement::PreserveSpace() const {
   return space != nullptr && space->Value == u"preserve";
 }
 
+void TLaXmlElement::AssignNode(const TLaXmlElement& Source) {
+  inherited::Assign(&Source);
+  Attributes.Assign(&Source.Attributes);
+  for (int i = 0; i < Attributes.Count(); ++i) Attributes.Items(i)->Parent = this;
+  HasText = Source.HasText;
+  NodeType = Source.NodeType;
+  Included = Source.Included;
+  SetTagSpace(Source.TagSpace());
+  SetEndTagSpace(Source.EndTagSpace());
+  SameNameIndex = Source.SameNameIndex;
+}
+
 void TLaXmlElement::Assign(const TPersistent* Source) {
   const TLaXmlElement& source = LaCast<TLaXmlElement>(Source);
-  inherited::Assign(Source);
-  Attributes.Assign(&source.Attributes);
-  for (int i = 0; i < Attributes.Count(); ++i) Attributes.Items(i)->Parent = this;
-  HasText = source.HasText;
-  NodeType = source.NodeType;
-  Included = source.Included;
-  SetTagSpace(source.TagSpace());
-  SetEndTagSpace(source.EndTagSpace());
-  SameNameIndex = source.SameNameIndex;
-  for (int i = 0; i < source.ChildCount(); ++i) {
-    std::unique_ptr<TLaObject> copy = source.Children(i)->Clone();
-    InsertChild(std::unique_ptr<TLaXmlElement>(static_cast<TLaXmlElement*>(copy.release())));
+  AssignNode(source);
+  // The subtree is copied level by level with a list of pending pairs instead of a clone
+  // per child, which would recurse once per level: a tree of any depth can be copied.
+  struct TPending {
+    const TLaXmlElement* From;
+    TLaXmlElement* To;
+  };
+  std::vector<TPending> pending;
+  const auto copyChildren = [&pending](const TLaXmlElement& From, TLaXmlElement& To, bool Append) {
+    // Counted first: copying an element into itself must end.
+    const int count = From.ChildCount();
+    for (int i = 0; i < count; ++i) {
+      const TLaXmlElement* child = From.Children(i);
+      std::unique_ptr<TLaXmlElement> copy(
+          static_cast<TLaXmlElement*>(child->CreateInstance().release()));
+      copy->AssignNode(*child);
+      // Below the top the siblings are copies too: their indexes stay as they were.
+      TLaXmlElement* added = Append ? To.AppendChild(std::move(copy), child->SameNameIndex)
+                                    : To.InsertChild(std::move(copy));
+      if (child->ChildCount() > 0) pending.push_back({child, added});
+    }
+  };
+  copyChildren(source, *this, false);
+  while (!pending.empty()) {
+    const TPending next = pending.back();
+    pending.pop_back();
+    copyChildren(*next.From, *next.To, true);
   }
 }
 

@@ -155,7 +155,11 @@ class TLaXmlAttributes : public TLaObjects {
                         TLaXmlEntities& Entities) const;
 
  private:
+  friend class TLaXmlFile;
+
   TLaXmlAttribute* Create(const std::u16string& Name, int Index);
+  // Add at the end without the duplicate check, for a reader that made it already.
+  TLaXmlAttribute* Append(std::unique_ptr<TLaXmlAttribute> Attribute);
 };
 
 class TLaXmlElement : public TLaXmlItem {
@@ -217,6 +221,8 @@ class TLaXmlElement : public TLaXmlItem {
   // InsertChild at the end, for a reader that knows the child's index already.
   TLaXmlElement* AppendChild(std::unique_ptr<TLaXmlElement> Child, int ItsSameNameIndex);
   void CheckChildIndex(int Index, int Last) const;
+  // Assign without the children: the item fields, attributes, types and spaces.
+  void AssignNode(const TLaXmlElement& Source);
   // Makes room for one more child.
   void GrowChildren();
 

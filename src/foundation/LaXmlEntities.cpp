@@ -195,7 +195,8 @@ EXmlException::EXmlException(std::u16string Detail) : Exception(Detail), Detail(
 std::u16string XmlExtractDir(std::u16string_view Path) {
   size_t i = Path.size();
   while (i > 0 && !IsSeparator(Path[i - 1])) --i;
-  if (i == 0) return u"";
+  // A bare name is in the current folder.
+  if (i == 0) return Path.empty() ? u"" : u".";
   // Keep the separator of a root ("/", "C:\").
   if (i == 1 || (i == 3 && Path[1] == u':')) return std::u16string(Path.substr(0, i));
   return std::u16string(Path.substr(0, i - 1));
@@ -433,7 +434,21 @@ std::u16string TLaXmlEntities::Encode(std::u16string_view Text, TLaXmlEntityKind
       writeStyled(index);
     } else if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') {
       // Not representable in XML 1.0: dropped.
-    } else if ((Mode == crNoBreakSpace && c == 0xA0) || (Mode == crAboveAscii && c > 0x80)) {
+    } else if (Mode == crAboveAscii && c > 0x80) {
+      // One reference per character: a pair of surrogates is one code point, and a
+      // reference to either half alone would not read back.
+      uint32_t cp = c;
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 &&
+          Text[i + 1] <= 0xDFFF) {
+        cp = 0x10000 + ((c - 0xD800u) << 10) + (Text[i + 1] - 0xDC00u);
+        ++i;
+      } else if (c >= 0xD800 && c <= 0xDFFF) {
+        // A lone half is no character: it stays as it is, as without references.
+        out += c;
+        continue;
+      }
+      out += u"&#" + IntToStr(static_cast<int64_t>(cp)) + u";";
+    } else if (Mode == crNoBreakSpace && c == 0xA0) {
       out += u"&#" + IntToStr(c) + u";";
     } else {
       out += c;
@@ -449,19 +464,41 @@ bool TLaXmlEntities::IsUrl(std::u16string_view S) {
 bool TLaXmlEntities::MayLoad(const std::u16string& Location) const {
   if (AllowExternal) return true;
   if (IsUrl(Location) || DocumentLocation.empty()) return false;
+  // First the text alone, which touches nothing: a share, another drive or a path outside
+  // the folder is refused before the system is asked about it.
   std::u16string root, baseRoot;
   std::vector<std::u16string> parts, baseParts;
   if (!SplitPath(Location, root, parts) || !SplitPath(DocumentLocation, baseRoot, baseParts))
     return false;
-  if (!SamePathPart(root, baseRoot) || parts.size() <= baseParts.size()) return false;
+  if (!SamePathPart(root, baseRoot) || parts.size() != baseParts.size() + 1) return false;
   for (size_t i = 0; i < baseParts.size(); ++i)
     if (!SamePathPart(parts[i], baseParts[i])) return false;
-  return true;
+  // Then where the file really is: a link beside the document may lead anywhere. A file
+  // that is not there yet counts as in the folder its path names (reading it then fails
+  // as a missing file).
+  const std::u16string folder = RealPath(DocumentLocation);
+  if (folder.empty()) return false;
+  std::u16string file = RealPath(Location);
+  if (file.empty()) {
+    if (FileExists(Location) || DirectoryExists(Location)) return false;
+    const std::u16string parent = RealPath(XmlExtractDir(Location));
+    return !parent.empty() && SamePathPart(parent, folder);
+  }
+  return SamePathPart(XmlExtractDir(file), folder);
+}
+
+std::u16string TLaXmlEntities::ReadExternal(const std::u16string& Location) {
+  // Each file once per document; each use of its text counts against the bound, as
+  // internal expansion does, so a document that names itself many times stays bounded.
+  auto found = Loaded_.find(Location);
+  if (found == Loaded_.end()) found = Loaded_.emplace(Location, ReadInclude(Location)).first;
+  CountExpansion(found->second.size());
+  return found->second;
 }
 
 std::u16string TLaXmlEntities::ExternalValue(const std::u16string& Literal) {
   const std::u16string location = IsUrl(Literal) ? Literal : XmlAbsolutePath(Literal, BaseLocation);
-  return MayLoad(location) ? ReadInclude(location) : std::u16string();
+  return MayLoad(location) ? ReadExternal(location) : std::u16string();
 }
 
 void TLaXmlEntities::ParseDeclarations(const std::u16string& Text) {
@@ -534,7 +571,7 @@ void TLaXmlEntities::ParseDeclarationsAt(const std::u16string& Text, int Depth) 
 void TLaXmlEntities::LoadExternal(const std::u16string& Location) {
   BaseLocation =
       IsUrl(Location) ? Location.substr(0, Location.rfind(u'/')) : XmlExtractDir(Location);
-  ParseDeclarations(ReadInclude(Location));
+  ParseDeclarations(ReadExternal(Location));
 }
 
 TLaXmlUrlFetcher TLaXmlEntities::SetUrlFetcher(TLaXmlUrlFetcher Fetcher) {

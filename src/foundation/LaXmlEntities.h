@@ -8,9 +8,10 @@
 // raises EXmlException instead of exhausting memory or hanging.
 //
 // External resources (an external DTD, SYSTEM and PUBLIC entities) are read only from the
-// document's own folder tree (DocumentLocation) unless AllowExternal is set: the setup reads
-// documents with elevated rights from folders users can write, and a system literal naming
-// a network share or a URL must not make it connect anywhere.
+// document's own folder (DocumentLocation), where they really are once links are resolved,
+// unless AllowExternal is set: the setup reads documents with elevated rights from folders
+// users can write, and a system literal naming a network share, a URL or a link to another
+// folder must not make it read or connect anywhere else.
 #pragma once
 
 #include <array>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "foundation/LaContainers.h"
 #include "foundation/LaObject.h"
@@ -142,14 +144,21 @@ class TLaXmlEntities : public TLaObjects {
   TLaXmlCharForms LastForms{};
   std::u16string BaseLocation;
 
-  // Where external resources may be read from without AllowExternal: this folder and the
-  // folders below it. Empty: nowhere.
+  // Where external resources may be read from without AllowExternal: files in this folder
+  // (not below it). Empty: nowhere.
   std::u16string DocumentLocation;
   // Read external resources from anywhere: other folders, shares, URLs.
   bool AllowExternal = false;
-  // Characters declared entities may expand to, over all decodes since ResetExpansion.
+  // Characters declared entities may expand to, over all decodes since ResetExpansion;
+  // the text of external files counts too, once for each use.
   int64_t ExpansionLimit = 1 << 20;
-  void ResetExpansion() { Expanded_ = 0; }
+  // A new document: nothing expanded yet, and external files are read afresh.
+  void ResetExpansion() {
+    Expanded_ = 0;
+    Loaded_.clear();
+  }
+  // Counts Length more expanded characters; raises EXmlException past the limit.
+  void CountExpansion(size_t Length);
 
   // Unknown entities raise instead of being copied; false unless the program sets it.
   static bool StrictEntities;
@@ -183,16 +192,20 @@ class TLaXmlEntities : public TLaObjects {
  private:
   void ParseDeclarationsAt(const std::u16string& Text, int Depth);
   void Record(int Char, TLaXmlCharStyle Form);
-  void CountExpansion(size_t Length);
   std::u16string ExternalValue(const std::u16string& Literal);
+  // ReadInclude once per location and document, counted against the bound.
+  std::u16string ReadExternal(const std::u16string& Location);
 
   int64_t Expanded_ = 0;
+  // The external files read for this document, by location.
+  std::unordered_map<std::u16string, std::u16string> Loaded_;
 };
 
 // Parameter entities nest at most this deep.
 constexpr int kMaxEntityDepth = 32;
 
-// Path helpers shared by the XML units; both separators are accepted.
+// Path helpers shared by the XML units; both separators are accepted. The folder of a bare
+// name is ".", the current one.
 std::u16string XmlExtractDir(std::u16string_view Path);
 std::u16string XmlExtractName(std::u16string_view Path);
 std::u16string XmlAbsolutePath(std::u16string_view Path, std::u16string_view Base);

@@ -22,6 +22,8 @@ constexpr size_t npos = std::u16string::npos;
 constexpr size_t kLineTextPart = 256;
 // An open element with this many children finds its children's SameNameIndex in a map.
 constexpr int kIndexedSiblings = 32;
+// A tag with this many attributes checks further names for duplicates in a set.
+constexpr int kIndexedAttributes = 16;
 // The consumed front of the input buffer is dropped once it is this large.
 constexpr size_t kCompactAt = 64 * 1024;
 
@@ -107,6 +109,7 @@ bool TLaXmlFile::Load(const std::u16string& FileName) {
   ReadingFile_ = FileName;
   Buf_.clear();
   Pos_ = 0;
+  Sources_.clear();
   Stack_.clear();
   SameNames_.clear();
   Parent_ = nullptr;
@@ -129,7 +132,8 @@ bool TLaXmlFile::Load(const std::u16string& FileName) {
 }
 
 bool TLaXmlFile::Refill() {
-  if (TextFile_->Eof()) return false;
+  // An entity's replacement text is all there is of it: nothing runs on into its parent.
+  if (!Sources_.empty() || TextFile_->Eof()) return false;
   const std::u16string piece = TextFile_->ReadLine(u'<');
   if (piece.empty()) return false;
   Buf_ += piece;
@@ -262,7 +266,10 @@ void TLaXmlFile::Parse(TLaXmlElement* Parent) {
   while (!Stop_) {
     if (Cancelled && OnProgress) break;
     Compact();
-    if (!Has(Pos_)) break;
+    if (!Has(Pos_)) {
+      if (LeaveEntity()) continue;
+      break;
+    }
     if (Buf_[Pos_] != u'<') {
       CharacterData();
       continue;
@@ -280,30 +287,89 @@ void TLaXmlFile::Parse(TLaXmlElement* Parent) {
     Error(Format(LoadResString(res::SXmlOpenElement), {Stack_.back()->Name}), Pos_);
 }
 
-void TLaXmlFile::CharacterData() {
-  size_t end = FindFrom(u"<", Pos_);
-  if (end == npos) end = Buf_.size();
-  std::u16string text = Buf_.substr(Pos_, end - Pos_);
-  Pos_ = end;
-  // Declared entities first: their replacement text may hold markup, parsed as such.
+void TLaXmlFile::EnterEntity(TLaXmlEntity& Entity, size_t At) {
+  for (const TSource& source : Sources_)
+    if (source.Entity == &Entity)
+      Error(Format(LoadResString(res::SXmlEntityRecursion), {Entity.Name}), At);
+  if (Sources_.size() >= static_cast<size_t>(kMaxEntityDepth))
+    Error(Format(LoadResString(res::SXmlEntityDepth), {kMaxEntityDepth}), At);
+  Entities_->CountExpansion(Entity.Value.size());
+  Entity.Used = true;
+  // The text read so far waits under the replacement text, which is read from its own
+  // buffer: nothing of the rest is moved, however often entities are expanded.
+  Sources_.push_back({std::move(Buf_), Pos_, &Entity, Line, Column, LastBreak_});
+  Buf_ = Entity.Value;
+  Pos_ = 0;
+}
+
+bool TLaXmlFile::LeaveEntity() {
+  if (Sources_.empty()) return false;
+  TSource& source = Sources_.back();
+  Buf_ = std::move(source.Buf);
+  Pos_ = source.Pos;
+  // Positions are the document's: they go on after the reference.
+  Line = source.Line;
+  Column = source.Column;
+  LastBreak_ = source.LastBreak;
+  Sources_.pop_back();
+  return true;
+}
+
+TLaXmlEntity* TLaXmlFile::DeclaredReference(size_t From, size_t End, size_t& Amp, size_t& Semi) {
   TLaXmlEntityKinds declared = EntityKinds;
   declared.Exclude(ekPredefined);
-  if (!declared.Empty() && text.find(u'&') != npos) {
-    std::u16string decoded = Entities_->Decode(text, declared);
-    const size_t markup = decoded.find(u'<');
-    if (markup != npos) {
-      const size_t length = decoded.size() - markup;
-      if (length <= Pos_) {
-        Buf_.replace(Pos_ - length, length, decoded, markup, length);
-        Pos_ -= length;
-      } else {
-        Buf_.insert(Pos_, decoded, markup, length);
-      }
-      decoded.resize(markup);
+  if (declared.Empty()) return nullptr;
+  for (Amp = Buf_.find(u'&', From); Amp < End; Amp = Buf_.find(u'&', Amp + 1)) {
+    Semi = Buf_.find(u';', Amp + 1);
+    if (Semi >= End) return nullptr;
+    TLaXmlEntity* entity = Entities_->FindEntity(Buf_.substr(Amp + 1, Semi - Amp - 1));
+    if (entity != nullptr && entity->Kind != ekPredefined && declared.Contains(entity->Kind))
+      return entity;
+  }
+  return nullptr;
+}
+
+void TLaXmlFile::CharacterData() {
+  const int startLine = Line;
+  const int startColumn = Column;
+  const char16_t startBreak = LastBreak_;
+  // The text runs to the next "<", through the replacement text of the declared entities
+  // it refers to (and theirs in turn), which may hold markup of their own.
+  std::u16string text;
+  bool referred = false;
+  while (true) {
+    if (!Has(Pos_)) {
+      if (LeaveEntity()) continue;
+      break;
     }
-    text = std::move(decoded);
+    if (Buf_[Pos_] == u'<') break;
+    size_t end = FindFrom(u"<", Pos_);
+    if (end == npos) end = Buf_.size();
+    size_t amp = npos;
+    size_t semi = npos;
+    TLaXmlEntity* entity = DeclaredReference(Pos_, end, amp, semi);
+    const size_t stop = entity != nullptr ? semi + 1 : end;
+    text.append(Buf_, Pos_, (entity != nullptr ? amp : end) - Pos_);
+    if (Sources_.empty()) AdvanceText(Slice(Pos_, stop));
+    Pos_ = stop;
+    if (entity != nullptr) {
+      referred = true;
+      if (!entity->Value.empty()) EnterEntity(*entity, amp);
+    }
   }
   const TLaXmlElement* current = Current();
+  // Character data outside the document element is no document: the content it holds
+  // would be lost. A reader that only looks for the declaration takes what it finds.
+  if (current == nullptr && !(OnElement && Parent_ == nullptr) && !DeclarationOnly &&
+      (referred || !W::IsAllWhiteSpace(text))) {
+    Line = startLine;
+    Column = startColumn;
+    LastBreak_ = startBreak;
+    size_t blank = 0;
+    while (blank < text.size() && W::IsWhiteSpace(text[blank])) ++blank;
+    AdvanceText(std::u16string_view(text).substr(0, blank));
+    Error(res::SXmlInvalidTopLevel, Pos_);
+  }
   const bool split =
       Options.Contains(xoSplitValueSpace) && !(current != nullptr && current->PreserveSpace());
   std::u16string leading, trailing;
@@ -311,9 +377,6 @@ void TLaXmlFile::CharacterData() {
     leading = W::CutLeadingWhiteSpace(text);
     trailing = W::CutTrailingWhiteSpace(text);
   }
-  AdvanceText(leading);
-  AdvanceText(text);
-  AdvanceText(trailing);
   if ((text.empty() && !leading.empty()) || (!text.empty() && W::IsAllWhiteSpace(text))) {
     std::u16string space = leading + text + trailing;
     if (Pending_) {
@@ -358,7 +421,12 @@ bool TLaXmlFile::Markup() {
     if (end == npos) Error(res::SXmlOpenPI, Pos_);
     size_t nameEnd = Pos_ + 2;
     while (nameEnd < end && !IsNameEnd(Buf_[nameEnd])) ++nameEnd;
-    if (Buf_.compare(Pos_ + 2, nameEnd - Pos_ - 2, u"xml") == 0) return Declaration(end);
+    if (Buf_.compare(Pos_ + 2, nameEnd - Pos_ - 2, u"xml") == 0) {
+      // In an entity's text it declares that entity's file, not this document.
+      if (Sources_.empty()) return Declaration(end);
+      construct(2, u"?>", res::SXmlOpenPI);
+      return false;
+    }
     AddParsed(NewNode(ntProcessingInstruction, construct(2, u"?>", res::SXmlOpenPI)));
     return false;
   }
@@ -373,18 +441,10 @@ bool TLaXmlFile::Markup() {
     const size_t bracket = Buf_.find(u'[', Pos_ + 10);
     size_t end = close;
     if (bracket != npos && bracket < close) {
-      size_t from = bracket + 1;
-      while (true) {
-        const size_t square = FindFrom(u"]", from);
-        if (square == npos) Error(res::SXmlOpenDocType, Pos_);
-        const size_t after = SkipWhiteSpaceAt(square + 1);
-        if (!Has(after)) Error(res::SXmlOpenDocType, Pos_);
-        if (Buf_[after] == u'>') {
-          end = after;
-          break;
-        }
-        from = square + 1;
-      }
+      const size_t square = InternalSubsetEnd(bracket + 1);
+      if (square == npos) Error(res::SXmlOpenDocType, Pos_);
+      end = SkipWhiteSpaceAt(square + 1);
+      if (!Has(end) || Buf_[end] != u'>') Error(res::SXmlOpenDocType, Pos_);
     }
     DocType(end);
     return false;
@@ -405,6 +465,36 @@ bool TLaXmlFile::Markup() {
   return StartTag();
 }
 
+size_t TLaXmlFile::InternalSubsetEnd(size_t From) {
+  // A "]" inside a literal, a comment or a processing instruction does not end it.
+  const auto past = [this](std::u16string_view Delimiter, size_t At) {
+    const size_t found = FindFrom(Delimiter, At);
+    return found == npos ? npos : found + Delimiter.size();
+  };
+  size_t p = From;
+  while (p != npos && Has(p)) {
+    const char16_t c = Buf_[p];
+    if (c == u']') return p;
+    if (c != u'<') {
+      ++p;
+    } else if (Has(p + 3) && Buf_.compare(p, 4, u"<!--") == 0) {
+      p = past(u"-->", p + 4);
+    } else if (Has(p + 1) && Buf_[p + 1] == u'?') {
+      p = past(u"?>", p + 2);
+    } else {
+      // A markup declaration: its literals may hold anything but their own quote.
+      for (++p; p != npos && Has(p) && Buf_[p] != u'>';) {
+        const char16_t quote = Buf_[p];
+        if (quote == u'"' || quote == u'\'')
+          p = past(std::u16string_view(&quote, 1), p + 1);
+        else
+          ++p;
+      }
+    }
+  }
+  return npos;
+}
+
 bool TLaXmlFile::Declaration(size_t End) {
   auto node = std::make_unique<TLaXmlElement>(u"xml", ntDeclaration);
   size_t p = Pos_ + 5;
@@ -422,8 +512,13 @@ bool TLaXmlFile::Declaration(size_t End) {
     } else if (SameText(a.Name, u"encoding")) {
       EncodingName = a.Value;
       if (!Options.Contains(xoIgnoreEncoding)) {
-        if (TextFile_->EncodingDetected() &&
-            TextFile_->EncodingFromName(EncodingName) != TextFile_->Encoding()) {
+        // The first bytes tell the encoding, or at least its width: a declaration that
+        // names another one (a 16-bit encoding in a file read 8 bits at a time, say)
+        // would make the rest of the document unreadable text.
+        const TLaTextEncoding declared = TextFile_->EncodingFromName(EncodingName);
+        const auto wide = [](TLaTextEncoding E) { return E == teUtf16LE || E == teUtf16BE; };
+        if (TextFile_->EncodingDetected() ? declared != TextFile_->Encoding()
+                                          : wide(declared) != wide(TextFile_->Encoding())) {
           throw Exception(Format(LoadResString(res::SXmlEncodingMismatch),
                                  {TextFile_->GetEncodingName(), EncodingName}));
         }
@@ -517,6 +612,23 @@ bool TLaXmlFile::EndTag() {
   return Parent_ != nullptr && Stack_.empty();
 }
 
+void TLaXmlFile::AddAttribute(TLaXmlElement& Element, std::unique_ptr<TLaXmlAttribute> Attribute) {
+  TLaXmlAttributes& attributes = Element.Attributes;
+  if (attributes.Count() < kIndexedAttributes) {
+    attributes.Add(std::move(Attribute));
+    return;
+  }
+  // Many attributes: their names go into a set once, so that each further one is checked
+  // in constant time. The views see names that live as long as the element.
+  if (attributes.Count() == kIndexedAttributes) {
+    AttributeNames_.clear();
+    for (int i = 0; i < attributes.Count(); ++i) AttributeNames_.insert(attributes.Items(i)->Name);
+  }
+  if (!AttributeNames_.insert(Attribute->Name).second)
+    throw Exception(Format(u"Element already contains %s attribute", {Attribute->Name}));
+  attributes.Append(std::move(Attribute));
+}
+
 // Reads one attribute at At into Element; returns the position after its trailing space.
 size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   size_t p = At;
@@ -557,7 +669,7 @@ size_t TLaXmlFile::ReadAttribute(TLaXmlElement& Element, size_t At) {
   p = close + 1;
   q = SkipWhiteSpaceAt(p);
   attribute->SetSpaceAfter(Slice(p, q));
-  Element.Attributes.Add(std::move(attribute));
+  AddAttribute(Element, std::move(attribute));
   return q;
 }
 

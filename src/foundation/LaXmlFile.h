@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/LaXmlElement.h"
@@ -116,12 +117,22 @@ class TLaXmlFile : public TObject {
   void AddParsed(std::unique_ptr<TLaXmlElement> Node);
   TLaXmlElement* Current() const { return Stack_.empty() ? nullptr : Stack_.back(); }
   void CharacterData();
+  // Reads Entity's replacement text next, in place of the rest (raises on recursion).
+  void EnterEntity(TLaXmlEntity& Entity, size_t At);
+  // At the end of an entity's text: goes on after its reference; false in the document.
+  bool LeaveEntity();
+  // The first reference in [From, End) to a declared entity that reading expands, with
+  // the positions of its "&" and ";"; nil when there is none.
+  TLaXmlEntity* DeclaredReference(size_t From, size_t End, size_t& Amp, size_t& Semi);
   bool Markup();
   bool Declaration(size_t End);
   void DocType(size_t End);
+  // The "]" that closes an internal subset opened before From, or npos.
+  size_t InternalSubsetEnd(size_t From);
   bool EndTag();
   bool StartTag();
   size_t ReadAttribute(TLaXmlElement& Element, size_t At);
+  void AddAttribute(TLaXmlElement& Element, std::unique_ptr<TLaXmlAttribute> Attribute);
   void WriteLeaf(TLaXmlElement& Node, bool Indented);
   void LineBreakUnlessPreserved();
   bool Preserve() const { return Options.Contains(xoPreserveWhiteSpace); }
@@ -135,10 +146,23 @@ class TLaXmlFile : public TObject {
   std::u16string Buf_;
   size_t Pos_ = 0;
   std::vector<TLaXmlElement*> Stack_;
+  // The sources waiting under an entity's replacement text being read, innermost last:
+  // each with the entity that replaced it, and the position after the reference.
+  struct TSource {
+    std::u16string Buf;
+    size_t Pos;
+    const TLaXmlEntity* Entity;
+    int Line;
+    int Column;
+    char16_t LastBreak;
+  };
+  std::vector<TSource> Sources_;
   // Per open element with many children, and per kind of SameNameIndex sibling, the last
   // index given to each name.
   using TSameNames = std::array<std::unordered_map<std::u16string_view, int>, 3>;
   std::unordered_map<const TLaXmlElement*, TSameNames> SameNames_;
+  // The attribute names of the tag being read, once it has many.
+  std::unordered_set<std::u16string_view> AttributeNames_;
   std::unique_ptr<TLaXmlElement> Pending_;
   TLaXmlElement* Parent_ = nullptr;
   std::u16string ReadingFile_;

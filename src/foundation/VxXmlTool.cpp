@@ -5,7 +5,9 @@
 #include <new>
 
 #include "foundation/LaString.h"
+#include "foundation/LaXmlStrict.h"
 #include "rtl/Exception.h"
+#include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
 
 namespace vx {
@@ -14,8 +16,17 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: vxxml check FILE\n"
+    "       vxxml check --strict FILE\n"
     "       vxxml canon FILE\n"
     "       vxxml roundtrip FILE OUT\n";
+
+// The file's bytes as stored.
+std::string FileBytes(const std::u16string& File) {
+  TFileStream stream(File, fmOpenRead | fmShareDenyNone);
+  std::string bytes(static_cast<size_t>(stream.Size()), '\0');
+  bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
+  return bytes;
+}
 
 void AppendEscaped(std::u16string& Out, std::u16string_view Text) {
   for (char16_t c : Text) {
@@ -127,7 +138,9 @@ std::u16string CanonicalXml(const TLaXmlFile& Xml) {
 }
 
 int RunVxXml(const std::vector<std::u16string>& Args, std::ostream& Out, std::ostream& Err) {
+  const bool strict = Args.size() == 3 && Args[0] == u"check" && Args[1] == u"--strict";
   const size_t wanted = Args.empty()                                 ? 0
+                        : strict                                     ? 3
                         : Args[0] == u"check" || Args[0] == u"canon" ? 2
                         : Args[0] == u"roundtrip"                    ? 3
                                                                      : 0;
@@ -136,13 +149,15 @@ int RunVxXml(const std::vector<std::u16string>& Args, std::ostream& Out, std::os
     return 2;
   }
   const std::u16string& command = Args[0];
-  const std::u16string& file = Args[1];
+  const std::u16string& file = Args[strict ? 2 : 1];
   TLaXmlFile xml;
   // Canonical text needs every character of the content, so nothing is split off.
   if (command == u"canon") xml.Options = {xoPreserveWhiteSpace};
   if (command == u"roundtrip") xml.Options.Include(xoPreserveWhiteSpace);
   try {
     xml.LoadFromFile(file);
+    // What the setup's reader takes, then every rule it is lenient about.
+    if (strict) CheckXmlWellFormed(FileBytes(file));
     if (command == u"canon") {
       Out << ToUtf8(CanonicalXml(xml));
       Out.flush();

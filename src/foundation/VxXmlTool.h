@@ -1,6 +1,7 @@
 // The vxxml command line over TLaXmlFile, for people who check the settings and package
 // files the setup reads and writes:
 //   vxxml check FILE            reads the document
+//   vxxml check --strict FILE   and checks it against every well-formedness rule of XML
 //   vxxml canon FILE            prints the tree in canonical form (UTF-8, no mark)
 //   vxxml roundtrip FILE OUT    reads with kept whitespace and writes the tree to OUT
 // External DTDs and entities are read only from the document's own folder tree. Returns the

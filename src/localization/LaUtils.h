@@ -130,6 +130,10 @@ std::u16string CurrentDirectory();
 bool ChangeDirectory(std::u16string_view Path);
 bool DirectoryExists(std::u16string_view Path);
 bool FileExists(std::u16string_view Path);
+// The final path of an existing file or folder, every link, junction and "." or ".."
+// resolved, as the system reports it; empty when there is none (a missing file, a
+// dangling link, no such folder).
+std::u16string RealPath(std::u16string_view Path);
 // A new empty file in the temporary folder named with up to three characters of Prefix; with
 // an extension that file is deleted again and the name with that extension is returned.
 // Empty on failure.

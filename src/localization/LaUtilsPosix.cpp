@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "localization/LaUtils.h"
@@ -70,6 +71,14 @@ std::u16string CurrentDirectory() {
   std::error_code ec;
   const fs::path p = fs::current_path(ec);
   return ec ? std::u16string() : FromUtf8(p.string());
+}
+
+std::u16string RealPath(std::u16string_view Path) {
+  if (Path.empty()) return {};
+  // Owned by the caller of realpath; freed however this ends.
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(ToUtf8(Path).c_str(), nullptr),
+                                                   &std::free);
+  return real ? FromUtf8(real.get()) : std::u16string();
 }
 
 bool ChangeDirectory(std::u16string_view Path) {

@@ -100,6 +100,69 @@ std::u16string CurrentDirectory() {
   return r;
 }
 
+namespace {
+
+using TGetFinalPathNameByHandleW = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+
+// Vista's call, looked up at run time: kernel32 of Windows 2000 and XP lacks it.
+TGetFinalPathNameByHandleW FinalPathCall() {
+  static const TGetFinalPathNameByHandleW call = [] {
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    // GetProcAddress hands out every export under one generic type.
+    return kernel == nullptr ? nullptr
+                             : reinterpret_cast<TGetFinalPathNameByHandleW>(reinterpret_cast<void*>(
+                                   GetProcAddress(kernel, "GetFinalPathNameByHandleW")));
+  }();
+  return call;
+}
+
+// Without the final-path call: the full, long form of the path, and none at all for a
+// reparse point (a link or junction, whose target that form would not show).
+std::u16string FullLongPath(const std::u16string& Path) {
+  const DWORD a = GetFileAttributesW(AsWide(Path));
+  if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return {};
+  std::u16string full(MAX_PATH, u'\0');
+  DWORD n =
+      GetFullPathNameW(AsWide(Path), static_cast<DWORD>(full.size()), AsWide(full.data()), nullptr);
+  if (n >= full.size()) {
+    full.resize(n);
+    n = GetFullPathNameW(AsWide(Path), n, AsWide(full.data()), nullptr);
+  }
+  if (n == 0 || n >= full.size()) return {};
+  full.resize(n);
+  std::u16string longer(MAX_PATH, u'\0');
+  n = GetLongPathNameW(AsWide(full), AsWide(longer.data()), static_cast<DWORD>(longer.size()));
+  if (n >= longer.size()) {
+    longer.resize(n);
+    n = GetLongPathNameW(AsWide(full), AsWide(longer.data()), n);
+  }
+  if (n == 0 || n >= longer.size()) return {};
+  longer.resize(n);
+  return longer;
+}
+
+}  // namespace
+
+std::u16string RealPath(std::u16string_view Path) {
+  if (Path.empty()) return {};
+  const std::u16string path(Path);
+  const TGetFinalPathNameByHandleW finalPath = FinalPathCall();
+  if (finalPath == nullptr) return FullLongPath(path);
+  // No access asked: only the name is wanted. Backup semantics open folders too.
+  THandle file(CreateFileW(AsWide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return {};
+  std::u16string result(MAX_PATH, u'\0');
+  DWORD n = finalPath(file.Get(), AsWide(result.data()), static_cast<DWORD>(result.size()), 0);
+  if (n >= result.size()) {
+    result.resize(n);
+    n = finalPath(file.Get(), AsWide(result.data()), n, 0);
+  }
+  if (n == 0 || n >= result.size()) return {};
+  result.resize(n);
+  return result;
+}
+
 bool ChangeDirectory(std::u16string_view Path) {
   return SetCurrentDirectoryW(AsWide(std::u16string(Path))) != FALSE;
 }

@@ -129,6 +129,7 @@ class TRequest {
   }
 
   THttpResponseParser Run() {
+    CheckCancelled();
     if (ProxyHost_.empty()) {
       Connect(Url_.Host, Url_.Port, Target_, false);
     } else {
@@ -159,7 +160,15 @@ class TRequest {
 
  private:
   TNetWait Wait(int Milliseconds) const {
-    return {std::min(After(Milliseconds), Total_), Client_.OnWait};
+    return {std::min(After(Milliseconds), Total_), [this] {
+              if (Client_.OnWait) Client_.OnWait();
+              CheckCancelled();
+            }};
+  }
+
+  void CheckCancelled() const {
+    if (Client_.IsCancelled && Client_.IsCancelled())
+      Fail(Format(LoadResString(res::SNetCancelled), {Target_}));
   }
 
   [[noreturn]] void TimedOut(int Milliseconds) const {
@@ -173,13 +182,19 @@ class TRequest {
   void Connect(const std::string& Host, uint16_t Port, const std::u16string& Peer, bool ToProxy) {
     std::vector<TNetAddress> addresses;
     std::u16string reason;
-    if (!ResolveHost(Host, Port, false, addresses, reason)) {
+    const TNetWait wait = Wait(Client_.ConnectTimeout);
+    const TNetResult found = ResolveHost(Host, Port, false, addresses, reason, wait);
+    if (found != TNetResult::Ok) {
+      if (found == TNetResult::TimedOut && TNetClock::now() >= Total_)
+        TimedOut(Client_.ConnectTimeout);
       const std::u16string text =
-          Format(LoadResString(res::SNetResolveFailed), {FromUtf8(Host), reason});
+          found == TNetResult::TimedOut
+              ? Format(LoadResString(res::SNetResolveTimeout),
+                       {FromUtf8(Host), Seconds(Client_.ConnectTimeout)})
+              : Format(LoadResString(res::SNetResolveFailed), {FromUtf8(Host), reason});
       if (ToProxy) throw ENetError(text);
       Fail(text);
     }
-    const TNetWait wait = Wait(Client_.ConnectTimeout);
     for (const TNetAddress& a : addresses) {
       const TNetResult r = Socket_.Connect(a, wait, reason);
       if (r == TNetResult::Ok) return;
@@ -281,10 +296,17 @@ class TRequest {
         // SOCKS 4 carries an address only: the name is resolved here.
         std::vector<TNetAddress> addresses;
         std::u16string reason;
-        if (!ResolveHost(Url_.Host, Url_.Port, true, addresses, reason)) {
+        const TNetWait wait = Wait(Client_.ConnectTimeout);
+        const TNetResult found = ResolveHost(Url_.Host, Url_.Port, true, addresses, reason, wait);
+        if (found == TNetResult::TimedOut) {
+          if (TNetClock::now() >= Total_) TimedOut(Client_.ConnectTimeout);
+          Fail(Format(LoadResString(res::SNetResolveTimeout),
+                      {FromUtf8(Url_.Host), Seconds(Client_.ConnectTimeout)}));
+        }
+        if (found != TNetResult::Ok) {
           std::vector<TNetAddress> any;
           std::u16string ignored;
-          if (ResolveHost(Url_.Host, Url_.Port, false, any, ignored))
+          if (ResolveHost(Url_.Host, Url_.Port, false, any, ignored, wait) == TNetResult::Ok)
             Fail(Format(LoadResString(res::SSocks4NeedsIPv4), {Target_}));
           Fail(Format(LoadResString(res::SNetResolveFailed), {FromUtf8(Url_.Host), reason}));
         }

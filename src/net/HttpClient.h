@@ -64,6 +64,9 @@ class THttpClient {
   int MaxRedirects = 5;
   // Runs between the short slices of every wait (see NetSocket.h).
   std::function<void()> OnWait;
+  // Asked between the slices of every wait, name lookup included: true ends the request
+  // with ENetError at once (its window was closed, say).
+  std::function<bool()> IsCancelled;
 
   THttpResponse Get(const std::u16string& Url);
 };

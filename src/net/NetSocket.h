@@ -21,11 +21,14 @@ using TNetClock = std::chrono::steady_clock;
 
 struct TNetWait {
   TNetClock::time_point Deadline;
+  // May raise to end the wait at once (a cancelled request).
   std::function<void()> OnSlice;
 };
 
 // The longest a wait blocks before it calls OnSlice.
 inline constexpr std::chrono::milliseconds kNetWaitSlice{50};
+
+enum class TNetResult { Ok, TimedOut, Closed, Failed };
 
 struct TNetAddress {
   bool IPv6 = false;
@@ -33,12 +36,13 @@ struct TNetAddress {
   uint16_t Port = 0;
 };
 
-enum class TNetResult { Ok, TimedOut, Closed, Failed };
-
 // The addresses of Host (a name or an IPv4/IPv6 literal) in the system's order; IPv4 only
-// when IPv4Only. False with the system's reason when it has none.
-bool ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
-                 std::vector<TNetAddress>& Addresses, std::u16string& Reason);
+// when IPv4Only. Failed with the system's reason when it has none; TimedOut when the
+// system has not answered by the wait's deadline. The system's lookup cannot be stopped:
+// it runs on a thread of its own, which is left to finish alone when the wait ends first.
+TNetResult ResolveHost(const std::string& Host, uint16_t Port, bool IPv4Only,
+                       std::vector<TNetAddress>& Addresses, std::u16string& Reason,
+                       const TNetWait& Wait);
 
 // The backends' part of ResolveHost: Host is a name, not a literal.
 bool ResolveName(const std::string& Host, uint16_t Port, bool IPv4Only,
@@ -60,7 +64,8 @@ class TNetSocket {
   TNetResult Connect(const TNetAddress& Address, const TNetWait& Wait, std::u16string& Reason);
   // Sends all of Data.
   TNetResult Send(std::string_view Data, const TNetWait& Wait, std::u16string& Reason);
-  // Receives at least one byte (Received), or Closed when the peer closed the connection.
+  // Receives at least one byte (Received), or Closed when the peer closed the connection
+  // in order; a reset is Failed, as it may have cut the data short.
   TNetResult Receive(char* Buffer, size_t Size, size_t& Received, const TNetWait& Wait,
                      std::u16string& Reason);
   void Close();

@@ -145,7 +145,7 @@ TNetResult TNetSocket::Receive(char* Buffer, size_t Size, size_t& Received, cons
       return TNetResult::Ok;
     }
     if (n == 0) return TNetResult::Closed;
-    if (errno == ECONNRESET) return TNetResult::Closed;
+    // A reset is no end of the answer: what was still on its way is lost.
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
       Reason = SystemReason(errno);
       return TNetResult::Failed;

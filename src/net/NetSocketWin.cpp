@@ -222,7 +222,7 @@ TNetResult TNetSocket::Receive(char* Buffer, size_t Size, size_t& Received, cons
     }
     if (n == 0) return TNetResult::Closed;
     const int error = WSAGetLastError();
-    if (error == WSAECONNRESET || error == WSAECONNABORTED) return TNetResult::Closed;
+    // A reset or abort is no end of the answer: what was still on its way is lost.
     if (error != WSAEWOULDBLOCK) {
       Reason = SystemReason(error);
       return TNetResult::Failed;

@@ -1,6 +1,7 @@
 #include "update/LaProxy.h"
 
 #include "foundation/LaParser.h"
+#include "foundation/LaXmlEntities.h"
 #include "rtl/SysUtils.h"
 
 namespace vx {
@@ -96,7 +97,14 @@ std::unique_ptr<THttpClient> CreateHttpClient() {
 }
 
 std::u16string HttpGetText(const std::u16string& Url) {
-  return CreateHttpClient()->Get(Url).Text;
+  std::unique_ptr<THttpClient> client = CreateHttpClient();
+  client->TotalTimeout = kIncludeTimeout;
+  client->MaxBodySize = kMaxIncludeBody;
+  return client->Get(Url).Text;
+}
+
+void UseHttpForXmlIncludes() {
+  TLaXmlEntities::SetUrlFetcher(&HttpGetText);
 }
 
 }  // namespace vx

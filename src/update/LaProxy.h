@@ -56,8 +56,15 @@ bool DiscoverProxy(uint8_t& Kind, std::u16string& Host, int32_t& Port);
 // false or the kind is unknown.
 std::unique_ptr<THttpClient> CreateHttpClient();
 
-// The text of Url fetched by a client from CreateHttpClient; raises ENetError on any
-// failure. For readers that include remote documents.
+// The text of Url fetched by a client from CreateHttpClient, within kIncludeTimeout and
+// kMaxIncludeBody; raises ENetError on any failure. For readers that include remote
+// documents.
+inline constexpr int kIncludeTimeout = 30000;
+inline constexpr int64_t kMaxIncludeBody = 16 * 1024 * 1024;
 std::u16string HttpGetText(const std::u16string& Url);
+
+// Lets the XML reader fetch the URLs of documents read with external entities allowed
+// through HttpGetText (it reads none otherwise). The setup calls it at start.
+void UseHttpForXmlIncludes();
 
 }  // namespace vx

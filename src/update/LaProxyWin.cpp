@@ -1,10 +1,32 @@
 // Proxy discovery from the current user's Internet settings in the registry.
 #include <windows.h>
 
+#include <string>
+
 #include "update/LaProxy.h"
 #include "win/WinRegistry.h"
 
 namespace vx {
+
+namespace {
+
+// "ProxyEnable" is a number, as a DWORD or (written by some tools and older systems) as
+// binary data holding the same bytes. Anything else cannot be read as a switch, so only
+// "ProxyServer" counts then.
+bool SwitchedOff(const TRegistry& Reg) {
+  try {
+    return !Reg.ReadBool(u"ProxyEnable");
+  } catch (const Exception&) {
+  }
+  try {
+    const std::string bytes = Reg.ReadBinary(u"ProxyEnable");
+    return !bytes.empty() && bytes.find_first_not_of('\0') == std::string::npos;
+  } catch (const Exception&) {
+  }
+  return false;
+}
+
+}  // namespace
 
 bool DiscoverProxy(uint8_t& Kind, std::u16string& Host, int32_t& Port) {
   Kind = pkHttp;
@@ -18,13 +40,7 @@ bool DiscoverProxy(uint8_t& Kind, std::u16string& Host, int32_t& Port) {
     const std::u16string server = reg.ReadString(u"ProxyServer");
     if (server.empty()) return false;
     // A proxy the user switched off would receive every request and fail it.
-    if (reg.ValueExists(u"ProxyEnable")) {
-      try {
-        if (!reg.ReadBool(u"ProxyEnable")) return false;
-      } catch (const Exception&) {
-        // Not a number: the switch cannot be read, so only "ProxyServer" counts.
-      }
-    }
+    if (reg.ValueExists(u"ProxyEnable") && SwitchedOff(reg)) return false;
     return ParseProxyServer(server, Kind, Host, Port);
   } catch (const Exception&) {
     return false;

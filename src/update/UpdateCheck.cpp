@@ -37,6 +37,14 @@ TOpenUrlHook& OpenUrlHook() {
   static TOpenUrlHook hook;
   return hook;
 }
+TCancelHook& CancelHook() {
+  static TCancelHook hook;
+  return hook;
+}
+int& CheckTimeout() {
+  static int timeout = kCheckTimeout;
+  return timeout;
+}
 
 template <class T>
 T Replace(T& Slot, T Hook) {
@@ -104,6 +112,12 @@ TPaintHook SetPaintHook(TPaintHook Hook) {
 TOpenUrlHook SetOpenUrlHook(TOpenUrlHook Hook) {
   return Replace(OpenUrlHook(), std::move(Hook));
 }
+TCancelHook SetCancelHook(TCancelHook Hook) {
+  return Replace(CancelHook(), std::move(Hook));
+}
+int SetCheckTimeout(int Milliseconds) {
+  return Replace(CheckTimeout(), Milliseconds);
+}
 
 std::u16string SetupVersionText() {
   return Format(LoadResString(res::SSetupVersion), {kSetupMajor + kVersionYearBase, kSetupBuild});
@@ -149,7 +163,9 @@ int CheckVersion(int& Major, int& Minor, int& Build, bool ShowBusyCursor) {
   try {
     std::unique_ptr<THttpClient> client = CreateHttpClient();
     client->MaxBodySize = kMaxVersionBody;
-    // The wait keeps the windows painted; input waits in the queue until the check ends.
+    client->TotalTimeout = CheckTimeout();
+    // The wait keeps the windows painted; input waits in the queue until the check ends,
+    // but a request to close the window ends the wait first.
     client->OnWait = [] {
       if (PaintHook()) {
         PaintHook()();
@@ -157,6 +173,7 @@ int CheckVersion(int& Major, int& Minor, int& Build, bool ShowBusyCursor) {
         SystemPaintMessages();
       }
     };
+    client->IsCancelled = [] { return CancelHook() ? CancelHook()() : SystemCloseRequested(); };
     body = client->Get(u"http://" + WebHost() + u"/_inc/version.htm").Text;
   } catch (const Exception&) {
     return cvFailed;

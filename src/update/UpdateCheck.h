@@ -3,10 +3,13 @@
 // the "Check" button of the wizard's "Check Version" page.
 //
 // The request runs on the calling (user-interface) thread, but its waits let the windows
-// repaint through the paint hook, and the busy-cursor hook is set for the check and reset
-// on every way out. Both hooks, and how the download page is opened, are replaceable.
+// repaint through the paint hook and end early when the cancel hook says so (the user
+// closes the window); the whole check ends after kCheckTimeout whatever the server does.
+// The busy-cursor hook is set for the check and reset on every way out. The hooks, and how
+// the download page is opened, are replaceable.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +30,10 @@ inline constexpr int kVersionYearBase = 2006;
 
 // The largest version body taken.
 inline constexpr int64_t kMaxVersionBody = 1024 * 1024;
+// The longest the whole check may take, in milliseconds: a server that sends a byte now
+// and then must not hold the wizard. Tests shorten it; returns the previous.
+inline constexpr int kCheckTimeout = 30000;
+int SetCheckTimeout(int Milliseconds);
 
 // The maker's web host (a build setting); tests point it elsewhere. Returns the previous.
 const std::u16string& WebHost();
@@ -66,12 +73,15 @@ void CheckButtonClick(TCheckVersionPage& Page);
 
 // Replaceable hooks. Each setter returns the previous hook; an empty function restores the
 // system's default (Windows: the hourglass and arrow cursors, dispatching only WM_PAINT,
-// the shell's "open"; natively the first two do nothing).
+// the shell's "open", a request to close a window waiting in the queue; natively the first
+// two do nothing and nothing cancels).
 using TBusyCursorHook = std::function<void(bool Busy)>;
 using TPaintHook = std::function<void()>;
 using TOpenUrlHook = std::function<void(const std::u16string& Url)>;
+using TCancelHook = std::function<bool()>;
 TBusyCursorHook SetBusyCursorHook(TBusyCursorHook Hook);
 TPaintHook SetPaintHook(TPaintHook Hook);
 TOpenUrlHook SetOpenUrlHook(TOpenUrlHook Hook);
+TCancelHook SetCancelHook(TCancelHook Hook);
 
 }  // namespace vx

@@ -9,5 +9,9 @@ void SystemBusyCursor(bool Busy);
 // Dispatches the paint messages waiting for the calling thread, and nothing else: input
 // stays queued for after the check.
 void SystemPaintMessages();
+// Whether a request to close a window (its close button, Alt+F4, Escape, WM_CLOSE, the
+// quit message) waits in the calling thread's queue; it stays there, to be handled once
+// the wait has ended.
+bool SystemCloseRequested();
 
 }  // namespace vx

@@ -7,4 +7,8 @@ void SystemBusyCursor(bool) {}
 
 void SystemPaintMessages() {}
 
+bool SystemCloseRequested() {
+  return false;
+}
+
 }  // namespace vx

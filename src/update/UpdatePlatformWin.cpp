@@ -13,4 +13,8 @@ void SystemPaintMessages() {
   ProcessPaintMessages();
 }
 
+bool SystemCloseRequested() {
+  return CloseRequested();
+}
+
 }  // namespace vx

@@ -117,7 +117,8 @@ int RunVxFetch(const std::vector<std::u16string>& Args, std::ostream& Out, std::
       return result == cvFailed ? 1 : 0;
     }
     const THttpResponse response = CreateHttpClient()->Get(operand);
-    Out << ToUtf8(response.Text);
+    // The bytes as the server sent them, to compare with the file it serves.
+    Out << response.Bytes;
     Out.flush();
     return 0;
   } catch (const Exception& e) {

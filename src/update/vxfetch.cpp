@@ -13,7 +13,7 @@
 #include "win/WinString.h"
 
 int wmain(int argc, wchar_t** argv) {
-  // Bodies go out as UTF-8 with their own line ends on every system.
+  // Bodies go out byte for byte, with their own line ends, on every system.
   _setmode(_fileno(stdout), _O_BINARY);
   std::vector<std::u16string> args;
   for (int i = 1; i < argc; ++i) args.push_back(vx::FromWide(argv[i]));

@@ -26,6 +26,19 @@ bool ProcessMessages(bool OnlyOne, bool* Quit) {
   return false;
 }
 
+bool CloseRequested() {
+  MSG msg;
+  const auto first = [&msg](UINT Message) {
+    return PeekMessageW(&msg, nullptr, Message, Message, PM_NOREMOVE | PM_NOYIELD) != FALSE;
+  };
+  if (first(WM_QUIT) || first(WM_CLOSE)) return true;
+  if (first(WM_SYSCOMMAND) && (msg.wParam & 0xFFF0) == SC_CLOSE) return true;
+  if ((first(WM_NCLBUTTONDOWN) || first(WM_NCLBUTTONUP)) && msg.wParam == HTCLOSE) return true;
+  if (first(WM_SYSKEYDOWN) && msg.wParam == VK_F4) return true;
+  if (first(WM_KEYDOWN) && IsEscapePress(msg.message, msg.wParam)) return true;
+  return false;
+}
+
 void ProcessPaintMessages() {
   MSG msg;
   // Bounded: a window that never validates itself must not hold the wait here.

@@ -23,4 +23,9 @@ bool ProcessMessages(bool OnlyOne, bool* Quit = nullptr);
 // while it waits for something else; input and every other message stay queued.
 void ProcessPaintMessages();
 
+// Whether a request to close a window waits in the calling thread's queue: a click on a
+// close button, Alt+F4, Escape, WM_CLOSE or SC_CLOSE posted, the quit message. Nothing is
+// taken from the queue.
+bool CloseRequested();
+
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include "win/WinRegistry.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -266,6 +267,21 @@ int32_t TRegistry::ReadInteger(const std::u16string& Name) const {
 
 bool TRegistry::ReadBool(const std::u16string& Name) const {
   return ReadDword(Name) != 0;
+}
+
+std::string TRegistry::ReadBinary(const std::u16string& Name) const {
+  if (!CurrentKey_) RaiseError(res::SRegGetDataFailed, Name, ERROR_INVALID_HANDLE);
+  DWORD type = 0, size = 0;
+  LONG rc = RegQueryValueExW(CurrentKey_.Get(), AsWide(Name), nullptr, &type, nullptr, &size);
+  if (rc != ERROR_SUCCESS) RaiseError(res::SRegGetDataFailed, Name, static_cast<unsigned long>(rc));
+  if (type != REG_BINARY) RaiseError(res::SInvalidRegType, Name, 0);
+  std::string data(size, '\0');
+  rc = RegQueryValueExW(CurrentKey_.Get(), AsWide(Name), nullptr, &type,
+                        reinterpret_cast<BYTE*>(data.data()), &size);
+  if (rc != ERROR_SUCCESS) RaiseError(res::SRegGetDataFailed, Name, static_cast<unsigned long>(rc));
+  if (type != REG_BINARY) RaiseError(res::SInvalidRegType, Name, 0);
+  data.resize(std::min<size_t>(size, data.size()));
+  return data;
 }
 
 void TRegistry::WriteData(const std::u16string& Name, DWORD Type, const void* Data, DWORD Size) {

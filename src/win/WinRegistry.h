@@ -101,6 +101,8 @@ class TRegistry {
   // A REG_DWORD that is true when not zero; written as 0 or 1.
   bool ReadBool(const std::u16string& Name) const;
   void WriteBool(const std::u16string& Name, bool Value);
+  // REG_BINARY bytes; a missing value raises "Failed to get data for '%s'".
+  std::string ReadBinary(const std::u16string& Name) const;
 
  private:
   // The key a relative or an absolute path starts from.

@@ -201,6 +201,25 @@ TEST(XmlElementTest, SpacesKeepAnyWhitespaceBesideOtherSpaces) {
   }
 }
 
+TEST(XmlElementTest, AVeryDeepTreeIsCopiedWithoutRecursion) {
+  // Far deeper than any stack holds a frame per level.
+  constexpr int kDepth = 300000;
+  auto root = Element(u"r");
+  TLaXmlElement* last = root.get();
+  for (int i = 0; i < kDepth; ++i) last = last->AddChild(Element(u"d"));
+  last->Value = u"bottom";
+  TLaXmlElement copy;
+  copy.Assign(root.get());
+  int depth = 0;
+  const TLaXmlElement* e = &copy;
+  for (; e->ChildCount() == 1; e = e->Children(0)) {
+    EXPECT_EQ(e->Children(0)->Parent, e);
+    ++depth;
+  }
+  EXPECT_EQ(depth, kDepth);
+  EXPECT_EQ(e->Value, u"bottom");
+}
+
 TEST(XmlElementTest, AVeryDeepTreeIsFreedWithoutRecursion) {
   auto root = Element(u"r");
   TLaXmlElement* last = root.get();

@@ -96,7 +96,9 @@ TEST(XmlEntitiesTest, EncodeModesAndReferences) {
     std::u16string Out;
   } cases[] = {
       {u"\u0080\u00e9", kAllXmlEntityKinds, crAboveAscii, u"\u0080&#233;"},
-      {u"\U0001F600", kAllXmlEntityKinds, crAboveAscii, u"&#55357;&#56832;"},
+      // One reference per character, as the reader takes it back.
+      {u"\U0001F600x\U0010FFFF", kAllXmlEntityKinds, crAboveAscii, u"&#128512;x&#1114111;"},
+      {u"\xD83Dx\xDE00", kAllXmlEntityKinds, crAboveAscii, u"\xD83Dx\xDE00"},
       {u"a\u00a0b", kAllXmlEntityKinds, crNoBreakSpace, u"a&#160;b"},
       {u"a\u00a0b", kAllXmlEntityKinds, crNone, u"a\u00a0b"},
       {u"a\u0001b\tc", kAllXmlEntityKinds, crNone, u"ab\tc"},
@@ -104,8 +106,13 @@ TEST(XmlEntitiesTest, EncodeModesAndReferences) {
       {u"&co;", kAllXmlEntityKinds, crNone, u"&amp;co;"},
       {u"<&", {}, crNone, u"<&"},
   };
-  for (const TCase& c : cases)
+  for (const TCase& c : cases) {
     EXPECT_EQ(entities.Encode(c.In, c.Kinds, c.Mode), c.Out) << ToUtf8(c.In);
+    // What is written with references reads back as it was.
+    if (c.Mode == crAboveAscii) {
+      EXPECT_EQ(entities.Decode(c.Out, kAllXmlEntityKinds), c.In) << ToUtf8(c.In);
+    }
+  }
 }
 
 TEST(XmlEntitiesTest, DeclarationsOfTheInternalSubset) {
@@ -182,7 +189,8 @@ TEST_F(XmlEntitiesFileTest, ExternalResourcesOnlyFromTheDocumentsFolderUnlessAll
     bool Default;
   } cases[] = {
       {doc + u"/x.dtd", true},
-      {doc + u"/sub/../sub/x.dtd", true},
+      {doc + u"/sub/../x.dtd", true},
+      {doc + u"/sub/x.dtd", false},
       {doc + u"/../outside.dtd", false},
       {PathOf("outside.dtd"), false},
       {doc, false},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "XmlTestUtil.h"
+#include "foundation/VxXmlTool.h"
 #include "rtl/SysUtils.h"
 
 namespace vx {
@@ -297,6 +298,87 @@ TEST(XmlFileTest, EntityBombsRaise) {
   }
 }
 
+TEST_F(XmlFileDirTest, ExternalTextCountsAgainstTheBoundAndIsReadOnce) {
+  // A document that includes itself many times: each use of its text counts.
+  std::string self = "<?xml version='1.0'?><!DOCTYPE r [";
+  for (int i = 0; i < 300; ++i) self += "<!ENTITY e" + std::to_string(i) + " SYSTEM 'self.xml'>";
+  self += "]><r/><!--" + std::string(16000, 'x') + "-->";
+  Put("self.xml", self);
+  TLaXmlFile xml;
+  try {
+    xml.LoadFromFile(PathOf("self.xml"));
+    ADD_FAILURE() << "no exception";
+  } catch (const EXmlException& e) {
+    EXPECT_EQ(e.Detail.find(u"The entities expand to more than"), 0u) << ToUtf8(e.Detail);
+  }
+  // A few uses stay within it, and the file is fetched once for all of them.
+  int fetches = 0;
+  TLaXmlUrlFetcher old = TLaXmlEntities::SetUrlFetcher([&fetches](const std::u16string&) {
+    ++fetches;
+    return std::u16string(u"remote");
+  });
+  Put("few.xml",
+      "<!DOCTYPE r [<!ENTITY a SYSTEM 'http://example.com/e'><!ENTITY b SYSTEM "
+      "'http://example.com/e'><!ENTITY c SYSTEM 'http://example.com/e'>]><r>&a;&b;&c;</r>");
+  TLaXmlFile few;
+  few.Options.Include(xoAllowExternalEntities);
+  few.LoadFromFile(PathOf("few.xml"));
+  TLaXmlEntities::SetUrlFetcher(old);
+  EXPECT_EQ(few.Root()->Value, u"remoteremoteremote");
+  EXPECT_EQ(fetches, 1);
+}
+
+TEST(XmlFileTest, ManyAttributesAreCheckedForDuplicates) {
+  std::string tag = "<r";
+  for (int i = 0; i < 100000; ++i) tag += " a" + std::to_string(i) + "=''";
+  struct TCase {
+    std::string Extra;
+    std::u16string Error;
+  } cases[] = {
+      {"", u""},
+      {" a3=''", u"Element already contains a3 attribute"},
+      {" a99999=''", u"Element already contains a99999 attribute"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Extra);
+    TLaXmlFile xml;
+    const xmltest::TFailure f = Failure(xml, tag + c.Extra + "/>");
+    EXPECT_EQ(f.Text, c.Error);
+    if (c.Error.empty()) {
+      EXPECT_EQ(xml.Root()->Attributes.Count(), 100000);
+    }
+  }
+}
+
+TEST(XmlFileTest, ReferencesInReplacementTextAreExpandedAndRecursionRaises) {
+  struct TCase {
+    std::string Subset;
+    std::u16string Canon;  // or the failure
+  } cases[] = {
+      {"<!ENTITY a '[&b;]'><!ENTITY b '<i>B</i>'>", u"<r>[<i>B</i>]</r>"},
+      {"<!ENTITY a '&b;&b;'><!ENTITY b 'B'>", u"<r>BB</r>"},
+      // b's value is a's text, "&b;", taken when b is declared.
+      {"<!ENTITY a '&b;'><!ENTITY b '&a;'>", u"The entity \"b\" refers to itself."},
+      {"<!ENTITY a 'x&a;'>", u"The entity \"a\" refers to itself."},
+      {"<!ENTITY a '<r/>&a;&a;'>", u"The entity \"a\" refers to itself."},
+      {"<!ENTITY a '&b;'><!ENTITY b '<i>&c;</i>'><!ENTITY c '&b;'>",
+       u"The entity \"c\" refers to itself."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Subset);
+    TLaXmlFile xml;
+    xml.Options = {xoPreserveWhiteSpace};
+    const xmltest::TFailure f = Failure(xml, "<!DOCTYPE r [" + c.Subset + "]><r>&a;</r>");
+    if (f.Raised) {
+      EXPECT_TRUE(f.Xml);
+      EXPECT_EQ(f.Text, c.Canon);
+      EXPECT_EQ(f.Line, 1);
+    } else {
+      EXPECT_EQ(CanonicalXml(xml), c.Canon);
+    }
+  }
+}
+
 TEST(XmlFileTest, NestingIsBounded) {
   const int deep = 200000;
   TLaXmlFile xml;
@@ -398,14 +480,20 @@ TEST_F(XmlFileDirTest, WritingElementByElement) {
 
 TEST_F(XmlFileDirTest, ExternalDtdFromTheDocumentsFolderOnly) {
   std::filesystem::create_directories(Dir / "doc" / "dtd");
-  Put("doc/dtd/in.dtd", "<?xml version=\"1.0\"?>\n<!ENTITY who \"inside\">");
+  Put("doc/in.dtd", "<?xml version=\"1.0\"?>\n<!ENTITY who \"inside\">");
+  Put("doc/dtd/below.dtd", "<?xml version=\"1.0\"?>\n<!ENTITY who \"below\">");
   Put("out.dtd", "<?xml version=\"1.0\"?>\n<!ENTITY who \"outside\">");
-  Put("doc/a.xml", "<!DOCTYPE r SYSTEM \"dtd/in.dtd\"><r>&who;</r>");
+  Put("doc/a.xml", "<!DOCTYPE r SYSTEM \"in.dtd\"><r>&who;</r>");
   Put("doc/b.xml", "<!DOCTYPE r SYSTEM '../out.dtd'><r>&who;</r>");
-  Put("doc/c.xml", "<!DOCTYPE r PUBLIC \"-//x//y\" \"dtd/missing.dtd\"><r/>");
+  Put("doc/c.xml", "<!DOCTYPE r PUBLIC \"-//x//y\" \"missing.dtd\"><r/>");
+  Put("doc/d.xml", "<!DOCTYPE r SYSTEM \"dtd/below.dtd\"><r>&who;</r>");
   TLaXmlFile xml;
   xml.LoadFromFile(PathOf("doc/a.xml"));
   EXPECT_EQ(xml.Root()->Value, u"inside");
+  // Only the document's own folder, not the folders below it.
+  TLaXmlFile below;
+  below.LoadFromFile(PathOf("doc/d.xml"));
+  EXPECT_EQ(below.Root()->Value, u"&who;");
   TLaXmlFile refusing;
   refusing.LoadFromFile(PathOf("doc/b.xml"));
   EXPECT_EQ(refusing.Root()->Value, u"&who;");

@@ -109,6 +109,12 @@ TEST(HttpClientTest, EveryFailureNamesTheHost) {
       {PeerUrl("hostile", "/chunk-overflow"), 0, hostile + " sent a malformed answer"},
       {PeerUrl("hostile", "/bad-chunk"), 0, hostile + " sent a malformed answer"},
       {PeerUrl("hostile", "/short"), 0, hostile + " closed the connection"},
+#ifndef _WIN32
+      // A reset cuts the answer short, whether its length was stated or not. (Wine hands
+      // a reset to the program as an orderly close, so it is seen only natively.)
+      {PeerUrl("hostile", "/reset-close"), 0, "Could not receive the answer of " + hostile},
+      {PeerUrl("hostile", "/reset-length"), 0, "Could not receive the answer of " + hostile},
+#endif
       {PeerUrl("hostile", "/endless-body"), 0, "The answer of " + hostile + " is larger than"},
       {PeerUrl("hostile", "/endless-headers"), 0, hostile + " sent a malformed answer"},
       {PeerUrl("hostile", "/nothing"), 0, hostile + " sent nothing for 1 seconds"},

@@ -20,6 +20,7 @@ import shutil
 import signal
 import socket
 import socketserver
+import struct
 import subprocess
 import sys
 import threading
@@ -49,6 +50,8 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
     /absredirect/REST       301 to an absolute address of this server
     /loop                   302 to itself
     /slow/MS/BODY/...       BODY after MS milliseconds
+    /drip/MS/BODY/...       BODY with its length, one byte every MS milliseconds
+    /dripheaders/MS/BODY/.. the status line and headers one byte every MS milliseconds
     /echo                   the request line and headers as the body
     /proxyauth              as a proxy: 407 without Proxy-Authorization, else /echo
     """
@@ -116,6 +119,24 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
         elif route == "slow":
             time.sleep(min(int(rest[0]), 5000) / 1000.0)
             self.send_body(urllib.parse.unquote_to_bytes(rest[1].split("/")[0]))
+        elif route in ("drip", "dripheaders"):
+            delay = min(int(rest[0]), 5000) / 1000.0
+            body = urllib.parse.unquote_to_bytes(rest[1].split("/")[0])
+            head = (b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n"
+                    % len(body))
+            slow, fast = (head, body) if route == "dripheaders" else (body, head)
+            try:
+                if route == "drip":
+                    self.wfile.write(fast)
+                for i in range(len(slow)):
+                    self.wfile.write(slow[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(delay)
+                if route == "dripheaders":
+                    self.wfile.write(fast)
+            except OSError:
+                pass
+            self.close_connection = True
         elif route == "echo":
             self.send_body(self.echo())
         elif route == "proxyauth":
@@ -152,6 +173,13 @@ HOSTILE = {
 }
 
 
+# Answers cut by a reset: one delimited by the close, one short of its stated length.
+RESET = {
+    "/reset-close": b"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n2.0.29",
+    "/reset-length": b"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n2.0.29",
+}
+
+
 class HostileHandler(socketserver.BaseRequestHandler):
     def handle(self):
         conn = self.request
@@ -176,6 +204,13 @@ class HostileHandler(socketserver.BaseRequestHandler):
             elif path == "/endless-headers":
                 conn.sendall(b"HTTP/1.1 200 OK\r\n")
                 self.send_for(conn, b"X-Filler: " + b"y" * 1000 + b"\r\n")
+            elif path.split("/")[1:2] and "/" + path.split("/")[1] in RESET:
+                # The answer so far, then a reset instead of an orderly close. Whatever
+                # follows the route's name (a version file's path) is ignored.
+                conn.sendall(RESET["/" + path.split("/")[1]])
+                time.sleep(0.2)
+                conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                conn.close()
             elif path == "/nothing":
                 # Accept, read, answer nothing; wait for the client to give up.
                 conn.settimeout(10)

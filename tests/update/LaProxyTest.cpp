@@ -11,6 +11,8 @@
 #endif
 
 #include "UpdateTestUtil.h"
+#include "foundation/LaXmlFile.h"
+#include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
 
 namespace vx {
@@ -155,6 +157,36 @@ TEST_F(TUpdateTest, HttpGetTextGoesThroughTheFactorysProxy) {
   EXPECT_THROW(HttpGetText(nettest::PeerUrl("http", "/v/included")), ENetError);
 }
 
+TEST_F(TUpdateTest, RemoteXmlIncludesComeThroughTheFactorysClient) {
+  const TLaXmlUrlFetcher saved = TLaXmlEntities::SetUrlFetcher(nullptr);
+  UseHttpForXmlIncludes();
+  struct TCase {
+    std::string Path;
+    std::u16string Value;
+  } cases[] = {
+      {"/v/remote", u"remote"},
+      // A failed fetch includes nothing.
+      {"/status/404", u""},
+  };
+  for (const updatetest::TProxyPeer& proxy :
+       {updatetest::kProxyPeers[0], updatetest::kProxyPeers[1], updatetest::kProxyPeers[2]}) {
+    SCOPED_TRACE(proxy.Name);
+    updatetest::UseProxyPeer(proxy);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Path);
+      const std::string doc = "<!DOCTYPE r [<!ENTITY e SYSTEM '" +
+                              ToUtf8(nettest::PeerUrl("http", c.Path, "localhost")) +
+                              "'>]><r>[&e;]</r>";
+      TReadOnlyMemoryStream stream(doc.data(), static_cast<int64_t>(doc.size()));
+      TLaXmlFile xml;
+      xml.Options.Include(xoAllowExternalEntities);
+      xml.LoadFromStream(stream);
+      EXPECT_EQ(xml.Root()->Value, u"[" + c.Value + u"]");
+    }
+  }
+  TLaXmlEntities::SetUrlFetcher(saved);
+}
+
 #ifdef _WIN32
 
 // The real registry of the test's private Wine prefix.
@@ -182,6 +214,10 @@ class TInternetSettings {
     RegSetValueExW(Key_, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Value),
                    sizeof Value);
   }
+  void SetEnableBinary(const std::string& Bytes) {
+    RegSetValueExW(Key_, L"ProxyEnable", 0, REG_BINARY, reinterpret_cast<const BYTE*>(Bytes.data()),
+                   static_cast<DWORD>(Bytes.size()));
+  }
   void SetEnableText() {
     RegSetValueExW(Key_, L"ProxyEnable", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
   }
@@ -204,19 +240,23 @@ TEST(LaProxyWinTest, AProxySwitchedOffIsNotDiscovered) {
   TInternetSettings reg;
   struct TCase {
     const char* Name;
-    int Enable;  // -1: no value, -2: not a number
+    int Enable;  // -1: no value, -2: not a number, -3: binary data
     bool Found;
+    std::string Binary;
   };
-  const TCase cases[] = {{"no switch", -1, true},
-                         {"switched on", 1, true},
-                         {"switched off", 0, false},
-                         {"unreadable switch", -2, true}};
+  const TCase cases[] = {{"no switch", -1, true, ""},
+                         {"switched on", 1, true, ""},
+                         {"switched off", 0, false, ""},
+                         {"switched off as binary data", -3, false, std::string(4, '\0')},
+                         {"switched on as binary data", -3, true, std::string("\1\0\0\0", 4)},
+                         {"unreadable switch", -2, true, ""}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     reg.Clear();
     reg.SetServer(u"corporate:8080");
     if (c.Enable >= 0) reg.SetEnable(static_cast<DWORD>(c.Enable));
     if (c.Enable == -2) reg.SetEnableText();
+    if (c.Enable == -3) reg.SetEnableBinary(c.Binary);
     uint8_t kind = 9;
     std::u16string host;
     int32_t port = 0;

@@ -121,7 +121,12 @@ TEST_F(TUpdateTest, ChecksEveryBodyDirectlyAndThroughEveryProxyKind) {
 
 TEST_F(TUpdateTest, HostileServersGiveResultThree) {
   for (const char* path : {"/garbage", "/huge-length", "/chunk-overflow", "/endless-body",
-                           "/endless-headers", "/short"}) {
+                           "/endless-headers", "/short", "/reset-length",
+  // Wine hands a reset to the program as an orderly close: seen only natively.
+#ifndef _WIN32
+                           "/reset-close"
+#endif
+       }) {
     SCOPED_TRACE(path);
     SetWebHost(FromUtf8("127.0.0.1:" + Peer("hostile") + path));
     int major = -1;
@@ -234,6 +239,33 @@ TEST_F(TUpdateTest, TheWaitLetsTheWindowsRepaint) {
   int major, minor, build;
   EXPECT_EQ(CheckVersion(major, minor, build, true), cvNewerMinor);
   EXPECT_GE(paints, 3);
+}
+
+TEST_F(TUpdateTest, TheCheckEndsAtItsDeadlineOrWhenCancelled) {
+  // Servers that would answer a newer version, but only after seconds.
+  struct TCase {
+    const char* Name;
+    std::string Path;
+    int Timeout;
+    bool Cancel;
+  };
+  const TCase cases[] = {
+      {"body a byte at a time", "/drip/400/2.0.300", 1000, false},
+      {"headers a byte at a time", "/dripheaders/100/2.0.300", 1000, false},
+      {"the user closes the window", "/drip/400/2.0.300", 60000, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetCheckTimeout(c.Timeout);
+    int asked = 0;
+    SetCancelHook([&] { return c.Cancel && ++asked > 2; });
+    SetWebHost(FromUtf8("127.0.0.1:" + Peer("http") + c.Path));
+    int major = -1;
+    int minor = -1;
+    int build = -1;
+    EXPECT_EQ(CheckVersion(major, minor, build, false), cvFailed);
+    EXPECT_EQ(major + minor + build, 0);
+  }
 }
 
 TEST_F(TUpdateTest, DownloadPageAndVersionTexts) {

@@ -26,6 +26,8 @@ class TUpdateTest : public ::testing::Test {
     SetOpenUrlHook(SavedOpen_);
     SetBusyCursorHook(nullptr);
     SetPaintHook(nullptr);
+    SetCancelHook(nullptr);
+    SetCheckTimeout(kCheckTimeout);
   }
 
   std::vector<std::u16string> Opened;

@@ -65,6 +65,21 @@ TEST_F(TUpdateTest, VxFetchReportsErrorsAndMisuse) {
        "result=1 version=3.0.0\n",
        ""},
       {{"--check-version", "127.0.0.1:" + Peer("closed")}, 1, "result=3 version=0.0.0\n", ""},
+#ifndef _WIN32
+      // A version cut short by a reset is no version. (Wine hands a reset to the program
+      // as an orderly close, so it is seen only natively.)
+      {{"--check-version", "127.0.0.1:" + Peer("hostile") + "/reset-close"},
+       1,
+       "result=3 version=0.0.0\n",
+       ""},
+      {{ToUtf8(PeerUrl("hostile", "/reset-close"))}, 1, "", "Could not receive the answer"},
+#endif
+      // The body's own bytes, whatever its charset says.
+      {{ToUtf8(PeerUrl("http", "/charset/iso-8859-1/41E90D0A"))}, 0, "A\xE9\r\n", ""},
+      {{ToUtf8(PeerUrl("http", "/charset/utf-16/FFFE41000A00"))},
+       0,
+       std::string("\xFF\xFE\x41\0\n\0", 6),
+       ""},
       {{"--proxy", "socks5://support:" + secret + "@127.0.0.1:" + Peer("socks5auth"),
         ToUtf8(PeerUrl("http", "/v/x"))},
        1,

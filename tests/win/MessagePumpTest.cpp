@@ -75,5 +75,35 @@ TEST_F(MessagePumpTest, QuitIsPostedAgainAndReported) {
   }
 }
 
+TEST_F(MessagePumpTest, CloseRequestsAreSeenAndLeftInTheQueue) {
+  struct TCase {
+    const char* Name;
+    UINT Message;
+    WPARAM WParam;
+    bool Close;
+  };
+  const TCase cases[] = {
+      {"WM_CLOSE", WM_CLOSE, 0, true},
+      {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, true},
+      {"a click on the close button", WM_NCLBUTTONDOWN, HTCLOSE, true},
+      {"Alt+F4", WM_SYSKEYDOWN, VK_F4, true},
+      {"Escape", WM_KEYDOWN, VK_ESCAPE, true},
+      {"a click on the caption", WM_NCLBUTTONDOWN, HTCAPTION, false},
+      {"another key", WM_KEYDOWN, VK_RETURN, false},
+      {"SC_MINIMIZE", WM_SYSCOMMAND, SC_MINIMIZE, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Post(WM_USER);
+    Post(c.Message, c.WParam);
+    EXPECT_EQ(CloseRequested(), c.Close);
+    EXPECT_TRUE(Pending(c.Message)) << "handled after the wait, as usual";
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  EXPECT_FALSE(CloseRequested()) << "an empty queue";
+}
+
 }  // namespace
 }  // namespace vx
