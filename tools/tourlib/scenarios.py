@@ -210,11 +210,13 @@ def edit_as_user(run, texts):
         os.utime(path, (later, later))
 
 
-def check_listed(kept, places):
-    """The uninstaller's list names each place, or the folder it kept because it holds it."""
+def check_listed(kept, places, added=()):
+    """The uninstaller's list names each place it installed and the user changed; a file
+    the user added, which no log names, through the folder kept because it holds it."""
     def listed(place):
         name, folder = place.rsplit("/", 1)[-1], place.rsplit("/", 2)[-2]
-        return any(name in line or (line.split("  (")[0].endswith("\\" + folder))
+        return any(name in line or (place in added and
+                                    line.split("  (")[0].endswith("\\" + folder))
                    for line in kept.splitlines())
 
     missing = [p for p in places if not listed(p)]
@@ -260,12 +262,13 @@ def round_trip(run):
     run.check(before, Expected(required=INSTALLED), "install")
     # A user's work: a sample and the settings changed, a file of one's own beside the
     # program.
+    added = f"{PROGRAM_DIR}/My notes.txt"
     edited = {f"{PERSONAL_DIR}/Xml/Country.xml": "<country>changed</country>\n",
               f"{PERSONAL_DIR}/Vexilon.vxo": "<settings changed='by the user'/>\n",
-              f"{PROGRAM_DIR}/My notes.txt": "the user's own notes\n"}
+              added: "the user's own notes\n"}
     edit_as_user(run, edited)
     kept = run.uninstall_entry()
-    check_listed(kept, edited)
+    check_listed(kept, edited, added=(added,))
     run.check(before, uninstalled(edited, folders_of(edited, PROGRAM_DIR, PERSONAL_DIR)),
               "uninstall")
     check_unchanged(run, edited)
