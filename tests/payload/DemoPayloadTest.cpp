@@ -150,8 +150,9 @@ TEST_F(DemoInstallTest, NormalPayloadInstallsTheDemoProgram) {
     if (entry.is_regular_file()) files.push_back(entry.path().filename().u16string());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (L{u"Readme.html", u"SpellFRA.lex", u"SpellGER.lex", u"SpellUS.lex",
-                      u"Vexilon.DEU", u"Vexilon.FIN", u"Vexilon.exe", u"Vexilon_DEU.chm",
-                      u"VxTmEditor.exe", u"VxUninstall.dat", u"VxUninstall.exe"}));
+                      u"Vexilon.ARA", u"Vexilon.DEU", u"Vexilon.FIN", u"Vexilon.exe",
+                      u"Vexilon_DEU.chm", u"VxTmEditor.exe", u"VxUninstall.dat",
+                      u"VxUninstall.exe"}));
   // The nested archive is expanded and gone; the packs and shared files have their folders.
   EXPECT_TRUE(fs::exists(fs::path(app + u"\\Templates\\ReadMe.txt")));
   EXPECT_FALSE(fs::exists(fs::path(app + u"\\Templates.zip")));
