@@ -52,6 +52,10 @@ INSTALLED = [
     ("added", r"HKLM\Software\Classes\VexilonPackage*"),
 ]
 
+# What a run over an installation may write again: the program's files, its links.
+REWRITTEN = [("changed", PROGRAM_DIR + "/*"), ("changed", START_MENU + "/*"),
+             ("changed", "~/Desktop/Vexilon.lnk")]
+
 
 class Run:
     """One scenario's machine: its X server, its prefix, its pictures and its checks."""
@@ -307,9 +311,8 @@ def upgrade_modify_fresh(run):
     run.check(first, Expected(
         required=[("added", PRODUCT_KEY + r"\Setup2"),
                   ("changed", PROGRAM_DIR + "/VxUninstall.dat")],
-        allowed=[("changed", PROGRAM_DIR + "/*"), ("changed", PERSONAL_DIR + "/*"),
-                 ("changed", START_MENU + "/*"), ("changed", "~/Desktop/Vexilon.lnk"),
-                 ("any", PRODUCT_KEY + r"\Setup2*")]), "upgrade")
+        allowed=REWRITTEN + [("changed", PERSONAL_DIR + "/*"),
+                             ("any", PRODUCT_KEY + r"\Setup2*")]), "upgrade")
     check_unchanged(run, settings)
 
     # Modify: Delphi and C++Builder and French added, German unchecked. A modification adds
@@ -331,9 +334,8 @@ def upgrade_modify_fresh(run):
     run.check(upgraded, Expected(
         required=[("added", f"{PERSONAL_DIR}/Vcl"), ("added", f"{PERSONAL_DIR}/Vcl/*"),
                   ("added", f"{PROGRAM_DIR}/SpellFRA.lex"), ("added", PRODUCT_KEY + r"\Setup3")],
-        allowed=[("changed", PROGRAM_DIR + "/*"), ("changed", PERSONAL_DIR + "/*"),
-                 ("changed", START_MENU + "/*"), ("changed", "~/Desktop/Vexilon.lnk"),
-                 ("any", PRODUCT_KEY + r"\Setup3*")]), "modify")
+        allowed=REWRITTEN + [("changed", PERSONAL_DIR + "/*"),
+                             ("any", PRODUCT_KEY + r"\Setup3*")]), "modify")
     check_unchanged(run, settings)
 
     # A fresh installation beside: its own folder, entry and shortcuts.
@@ -431,11 +433,8 @@ def translator_package(run):
     run.session.note("(the tool opened)", project)
     run.check(installed, Expected(required=[("added", PERSONAL_DIR + "/*/Second.vxp"),
                                             ("added", PRODUCT_KEY + r"\Setup2")],
-                                  allowed=[("added", PERSONAL_DIR + "/*"),
-                                           ("any", PRODUCT_KEY + r"\Setup2*"),
-                                           ("changed", PROGRAM_DIR + "/*"),
-                                           ("changed", START_MENU + "/*"),
-                                           ("changed", "~/Desktop/Vexilon.lnk")]),
+                                  allowed=REWRITTEN + [("added", PERSONAL_DIR + "/*"),
+                                                       ("any", PRODUCT_KEY + r"\Setup2*")]),
               "package install")
     # The project edited as a translator does; it stays.
     place = run.machine.place(run.machine.unix_path(project))
