@@ -21,8 +21,11 @@ if(WIN32)
     ${test_dir}/TST.dll ${test_dir}/TRN.dll)
   vx_test(resource_tests SOURCES LaResourceWinTest.cpp RESOURCES ${rc} DEPS vx_localization)
   add_dependencies(resource_tests resource_test_satellites)
+  # Wine writes a process's user locale into the prefix's registry when it differs from the
+  # one there (HKCU\Control Panel\International), and every process of the prefix then reads
+  # the German separators for its own default locale: this program runs alone.
   vx_test(resource_start_tests SOURCES LaResourceStartTest.cpp RESOURCES ${rc}
-    DEPS vx_localization ENVIRONMENT LC_ALL=de_DE.UTF-8)
+    DEPS vx_localization ENVIRONMENT LC_ALL=de_DE.UTF-8 PROPERTIES RUN_SERIAL TRUE)
   add_dependencies(resource_start_tests resource_test_satellites)
 endif()
 
