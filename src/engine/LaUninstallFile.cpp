@@ -115,6 +115,10 @@ void TLaUninstallFile::AddFile(std::u16string_view File, bool WithTimeStamp) {
   }
 }
 
+void TLaUninstallFile::AddWrittenFile(std::u16string_view File, TDateTime LastWrite) {
+  Add(Record({u"file", MakeRelative(File), FormatTimeStamp(LastWrite, false)}));
+}
+
 void TLaUninstallFile::AddNewFile(std::u16string_view File, bool WithTimeStamp) {
   if (!FileExists(File)) AddFile(File, WithTimeStamp);
 }

@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "rtl/Classes.h"
+#include "rtl/DateTime.h"
 #include "rtl/StringList.h"
 
 namespace vx {
@@ -43,6 +44,10 @@ class TLaUninstallFile : public TObject {
   void Add(std::u16string_view Line);
   void AddDirectory(std::u16string_view Dir);
   void AddFile(std::u16string_view File, bool WithTimeStamp = false);
+  // Records File with the time stamp of LastWrite, its last-write time (local) as the
+  // writer already knows it: the same record as AddFile with a time stamp, without asking
+  // the file system again.
+  void AddWrittenFile(std::u16string_view File, TDateTime LastWrite);
   // Records File only when it does not exist yet: call it before creating the file.
   void AddNewFile(std::u16string_view File, bool WithTimeStamp = false);
   void AddLine(std::u16string_view File, std::u16string_view Text);

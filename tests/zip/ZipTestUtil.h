@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "rtl/SysUtils.h"
 
 namespace vx::ziptest {
@@ -40,13 +46,22 @@ inline std::string DataBin() {
 }
 
 // A fresh directory, removed with everything in it.
+inline long ProcessId() {
+#ifdef _WIN32
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(getpid());
+#endif
+}
+
 class TScratchDir {
  public:
   TScratchDir() {
     static int counter = 0;
+    // CTest runs every case in a process of its own, several at a time: the process id
+    // keeps their directories apart.
     Path_ = std::filesystem::temp_directory_path() /
-            ("vxzip-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(++counter));
+            ("vxzip-test-" + std::to_string(ProcessId()) + "-" + std::to_string(++counter));
     std::filesystem::remove_all(Path_);
     std::filesystem::create_directories(Path_);
   }
