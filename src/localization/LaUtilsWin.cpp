@@ -213,9 +213,9 @@ TDateTime FileDateTime(std::u16string_view FileName) {
   if (FileName.empty() ||
       !GetFileAttributesExW(AsWide(std::u16string(FileName)), GetFileExInfoStandard, &data))
     return 0;
-  return FileTimeToDateTime(static_cast<int64_t>(
-      (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-      data.ftLastWriteTime.dwLowDateTime));
+  return FileTimeToDateTime(
+      static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                           data.ftLastWriteTime.dwLowDateTime));
 }
 
 TDateTime FileTimeToDateTime(int64_t UtcTicks) {

@@ -87,8 +87,7 @@ int64_t DosDateTimeToUtc(uint16_t Date, uint16_t Time) {
 TPendingFile::TPendingFile(const std::u16string& Target, bool InPlace) : Target_(Target) {
   if (InPlace) {
     // Exclusively: a link at that name counts as something there, never followed.
-    Fd_ = open(Native(Target_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-               0666);
+    Fd_ = open(Native(Target_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Fd_ >= 0) return;
     if (errno != EEXIST) Fail(res::SZipCannotWrite, Target_, errno);
   }

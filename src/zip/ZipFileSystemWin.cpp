@@ -181,8 +181,7 @@ void TPendingFile::Write(const uint8_t* Data, size_t Length) {
   }
 }
 
-int64_t TPendingFile::Commit(int64_t ModTime, uint16_t VersionMadeBy,
-                             uint32_t ExternalAttributes) {
+int64_t TPendingFile::Commit(int64_t ModTime, uint16_t VersionMadeBy, uint32_t ExternalAttributes) {
   // Descriptor writes are unbuffered, so nothing written later moves the time again.
   const DWORD attributes = FileAttributes(VersionMadeBy, ExternalAttributes);
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(Fd_));
@@ -204,7 +203,8 @@ int64_t TPendingFile::Commit(int64_t ModTime, uint16_t VersionMadeBy,
   // What the file system keeps (a FAT volume has two-second steps): the time the uninstall
   // log records, read back before the handle goes.
   FILETIME stored;
-  const int64_t written = GetFileTime(handle, nullptr, nullptr, &stored) ? ToTicks(stored) : ModTime;
+  const int64_t written =
+      GetFileTime(handle, nullptr, nullptr, &stored) ? ToTicks(stored) : ModTime;
   const int fd = Fd_;
   Fd_ = -1;
   const auto removeWritten = [this] {
