@@ -16,15 +16,18 @@ uninstaller, the seven start-menu shortcuts and an uninstall entry.
 Then, alternately, every round runs the NSIS zlib installer silently (/S /D=), the whole
 install run (bench_install_run.exe install: uninstaller, components, shortcuts, settings
 file, registry, uninstall log), vxzip.exe extract of the archive and the NSIS lzma installer,
-each into a fresh directory. For each it prints the median over the rounds of: the wall time
+each into a fresh directory; the two programs of ours run as copies without their debug
+information, as they ship. For each it prints the median over the rounds of: the wall time
 of the whole Windows process (a Wine process start included for all of them), the program's
 CPU time, the CPU time of the prefix's wineserver during the run, and the peak resident set
 of the process (what Wine reports as its peak working set); then the ratios to NSIS (zlib).
 The goals: the install run and vxzip take no more wall time and no more program plus
 wineserver CPU than NSIS (zlib).
 
---profile runs each of the three once more with Wine's server trace on (WINEDEBUG=+server)
-and prints the server requests per file, by request; these runs are never timed.
+--profile then splits the program CPU into a process start, decoding alone (vxzip test),
+decoding and writing (vxzip extract) and the whole install run, and runs each of the three
+once more with Wine's server trace on (WINEDEBUG=+server) to print the server requests per
+file, by request (these runs are not timed).
 
 Wine runs through tools/wine-run (default prefix: bench-wineprefix in the build tree above
 --bench); its server is stopped at the end."""
@@ -78,6 +81,22 @@ def make_peers(work, archive, stamp):
     finally:
         shutil.rmtree(tree)
     return peers
+
+
+def strip_debug_info(a, work):
+    """Runs copies of the programs without their debug information, as they ship (the
+    release build has none): Wine copies every section of a MinGW image into memory, the
+    debug sections too, and they would count as the program's working set (20 MB for
+    bench_install_run.exe)."""
+    strip = shutil.which("x86_64-w64-mingw32-strip")
+    if not strip:
+        print("x86_64-w64-mingw32-strip not found: the programs run with their debug "
+              "information", flush=True)
+        return
+    for name in ("bench", "vxzip"):
+        copy = os.path.join(work, "stripped-" + os.path.basename(getattr(a, name)))
+        subprocess.run([strip, "--strip-debug", "-o", copy, getattr(a, name)], check=True)
+        setattr(a, name, copy)
 
 
 def start_menu(prefix):
@@ -166,6 +185,27 @@ class ServerTrace:
         return counts
 
 
+def cpu_split(runner, archive, uninstall, install_work, files):
+    """Where the program CPU goes: a Wine process start, decoding the archive alone (vxzip
+    test: inflate and CRC), extracting it (the files written too), the whole install run."""
+    out = os.path.join(runner.work, "vxzip-out")
+    steps = collections.OrderedDict()
+    steps["process start (vxzip list, 1 entry)"] = lambda: runner.timed(
+        [runner.a.vxzip, "list", irb.dos(uninstall)])[0]
+    steps["decode only (vxzip test)"] = lambda: runner.timed(
+        [runner.a.vxzip, "test", irb.dos(archive)])[0]
+    steps["decode and write (vxzip extract)"] = lambda: runner.vxzip(archive, out)
+    steps["install run (bench_install_run)"] = lambda: runner.install(install_work)
+    print()
+    print("program CPU by step (median of 3 runs; %d files):" % files)
+    print("  %-40s %8s %9s %12s" % ("", "CPU s", "server s", "CPU+srv/file"))
+    for name, step in steps.items():
+        runs = [step() for _ in range(3)]
+        cpu = statistics.median(r["cpu"] for r in runs)
+        server = statistics.median(r["server"] for r in runs)
+        print("  %-40s %8.2f %9.2f %9.0f us" % (name, cpu, server, (cpu + server) / files * 1e6))
+
+
 def profile(runner, trace, peers, install_work, archive, files):
     columns = collections.OrderedDict()
     out = os.path.join(runner.work, "nsis-out")
@@ -229,6 +269,7 @@ def main():
     print("archive %s: %d files, %.1f MB, %.1f MB compressed" %
           (os.path.basename(archive), files, size / 1e6, os.path.getsize(archive) / 1e6))
     peers = make_peers(work, archive, os.path.splitext(os.path.basename(archive))[0])
+    strip_debug_info(a, work)
 
     wine = irb.Wine(prefix, work)
     runner = Runner(a, wine, work)
@@ -251,6 +292,7 @@ def main():
             print("round %d: " % (n + 1) + ", ".join(
                 "%s %.2f s" % (k, v[-1]["wall"]) for k, v in rows.items()), flush=True)
         if a.profile:
+            cpu_split(runner, archive, uninstall, install_work, files)
             profile(runner, ServerTrace(wine), peers, install_work, archive, files)
     finally:
         wine.stop()
