@@ -426,9 +426,7 @@ TEST_F(ExtractionTest, EscapeStopsTheRunWithoutAProgressHandler) {
     installer.ProgressTotal = 301;
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
-    const auto press = [] {
-      PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 1);
-    };
+    const auto press = [] { PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 1); };
     int offered = 0;
     installer.OnFile = [&](TObject*, const std::u16string&, bool&, const std::u16string&) {
       if (++offered == 1 && duringFirstEntry) press();

@@ -335,9 +335,8 @@ TEST(ZipReaderTest, WritesInPlaceOnlyWhereNoOneElseCanHaveWritten) {
     TLaZipReader r;
     r.Open(stream, u"big.zip");
     r.DestDir = dir.U16();
-    if (c.Handler >= 0) r.OnWriteInPlace = [&](int64_t, const std::u16string&) {
-      return c.Handler == 1;
-    };
+    if (c.Handler >= 0)
+      r.OnWriteInPlace = [&](int64_t, const std::u16string&) { return c.Handler == 1; };
     bool sawTarget = false, sawTemporary = false;
     r.OnCheckAbort = [&] {
       for (const std::string& name : dir.Listing()) {
