@@ -2,7 +2,8 @@
 // traditional PKWARE encryption and WinZip AES.
 //
 // What the installer relies on, in the order things happen for each entry of UnZip:
-//   OnProcessMessages  keeps the window alive (the Windows build sets ProcessMessages(true));
+//   OnProcessMessages  keeps the window alive (the installer looks at the window's
+//                      messages there once every few milliseconds);
 //   OnStartUnZip       before anything of the entry is written, with the full destination
 //                      path (which the handler may change) and Skip;
 //   OnBadPassword      when the password in use (initially Password) cannot decrypt the

@@ -1,5 +1,6 @@
 // What extraction needs from the file system: directories, what is at a path, a new file
-// written beside its target and moved into place once verified, times and attributes.
+// written beside its target and moved into place once verified (or, in a directory no one
+// else has written to, under its own name), times and attributes.
 // Sibling backends: ZipFileSystemPosix.cpp (native) and ZipFileSystemWin.cpp (Windows).
 // Failures raise EInOutError with a message naming the path.
 #pragma once
