@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "rtl/Classes.h"
 #include "rtl/DateTime.h"
@@ -75,12 +74,19 @@ class TLaUninstallFile : public TObject {
   static std::u16string Record(std::initializer_list<std::u16string_view> Fields);
   void Append(std::u16string Line);
 
+  // The index in Lines_ of a line that equals Line without regard to case, or -1.
+  int FindLine(std::u16string_view Line) const;
+  // The index in Lines_ of the last "file" record of the recorded path Path, or -1.
+  int FindFileRecord(std::u16string_view Path) const;
+
   std::u16string FileName_;
   TStringList Lines_;
-  // The lines case-folded: finding a duplicate costs O(1), so recording N files is O(N).
-  std::unordered_set<std::u16string> Folded_;
-  // The stamp of each file's last record, by its recorded path case-folded.
-  std::unordered_map<std::u16string, std::u16string> Stamps_;
+  // Indexes of the lines by the hash of their case-folded text, and of the last "file"
+  // record of each path by the hash of its case-folded path: finding a duplicate or a
+  // stamp costs O(1), so recording N files is O(N), and the lines are kept only once (a run
+  // of 10,000 files keeps 10,000 records until it saves them).
+  std::unordered_multimap<size_t, int> LineIndex_;
+  std::unordered_multimap<size_t, int> FileIndex_;
 };
 
 }  // namespace vx
