@@ -4,10 +4,8 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 
 #include "res/LaStrings.h"
@@ -126,24 +124,41 @@ int64_t DosDateTimeToUtc(uint16_t Date, uint16_t Time) {
   return ToTicks(utc);
 }
 
+namespace {
+
+// A new file at Path, opened exclusively for writing (and for reading its time back) as a
+// descriptor that owns the handle; a link at that name is opened as itself, so it counts as
+// something there. -1 with Error set when that fails.
+int CreateExclusive(const std::u16string& Path, DWORD& Error) {
+  const HANDLE handle =
+      CreateFileW(AsWide(Path), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Error = GetLastError();
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    DeleteFileW(AsWide(Path));
+    Error = ERROR_TOO_MANY_OPEN_FILES;
+  }
+  return fd;
+}
+
+bool IsExisting(DWORD Error) {
+  return Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace
+
 TPendingFile::TPendingFile(const std::u16string& Target, bool InPlace) : Target_(Target) {
+  DWORD error = 0;
   if (InPlace) {
-    // Exclusively, and a link at that name is opened as itself, so it counts as something
-    // there: the file is then made beside it as below.
-    const HANDLE handle =
-        CreateFileW(AsWide(Target_), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      // The descriptor owns the handle from here on.
-      Fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-      if (Fd_ >= 0) return;
-      CloseHandle(handle);
-      DeleteFileW(AsWide(Target_));
-      Fail(res::SZipCannotWrite, Target_, ERROR_TOO_MANY_OPEN_FILES);
-    }
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-      Fail(res::SZipCannotWrite, Target_, error);
+    Fd_ = CreateExclusive(Target_, error);
+    if (Fd_ >= 0) return;
+    // Something is there already: the file is made beside it.
+    if (!IsExisting(error)) Fail(res::SZipCannotWrite, Target_, error);
   }
   const size_t delim = Target.find_last_of(u"\\/");
   const std::u16string dir = delim == std::u16string::npos ? u"" : Target.substr(0, delim + 1);
@@ -151,11 +166,9 @@ TPendingFile::TPendingFile(const std::u16string& Target, bool InPlace) : Target_
   for (int attempt = 0;; ++attempt) {
     Temp_ =
         dir + u"~vxzip-" + UIntToStr(GetCurrentProcessId()) + u"-" + UIntToStr(++counter) + u".tmp";
-    Fd_ = _wopen(AsWide(Temp_), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                 _S_IREAD | _S_IWRITE);
+    Fd_ = CreateExclusive(Temp_, error);
     if (Fd_ >= 0) return;
-    const DWORD error = GetLastError();
-    if (errno != EEXIST || attempt == 100) Fail(res::SZipCannotWrite, Target_, error);
+    if (!IsExisting(error) || attempt == 100) Fail(res::SZipCannotWrite, Target_, error);
   }
 }
 
