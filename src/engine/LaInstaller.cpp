@@ -240,8 +240,14 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   // base itself and what lies above it are the user's choice.
   const std::u16string base = LinkBase(target);
   CurrentArchive = ResourceName;
-  // What an earlier archive found may have changed since.
+  // What an earlier archive found may have changed since. The levels this one checks stay
+  // held while it writes into them and are let go however it ends: nothing of the
+  // installation is kept open for the uninstaller or the next archive to meet.
   Directories_.clear();
+  struct TLetGo {
+    std::unordered_map<std::u16string, TCheckedDirectory>& Levels;
+    ~TLetGo() { Levels.clear(); }
+  } letGo{Directories_};
   // The target's levels are checked before the first one is made: a link planted on the way
   // stops the archive before anything of it is written.
   ForceRecordedDirectories(target, base);
@@ -291,8 +297,9 @@ bool TLaInstaller::PumpMessages(bool Now) {
 }
 
 bool TLaInstaller::WriteInPlace(const std::u16string& FName) const {
+  // Made by this archive and held since: nothing can have been put in its place.
   const auto found = Directories_.find(DirectoryPart(FName));
-  return found != Directories_.end() && found->second;
+  return found != Directories_.end() && found->second.Made && found->second.Held;
 }
 
 void TLaInstaller::EntryStart(std::u16string& FName, bool& Skip, bool Expands) {
@@ -341,6 +348,22 @@ void TLaInstaller::DirectoryEntry(const std::u16string& Path, const std::u16stri
   }
 }
 
+THandle TLaInstaller::HoldCheckedLevel(const std::u16string& Level, const std::u16string& Root) {
+  if (!IsBelowDirectory(Level, Root)) return THandle();
+  // The level itself, never what a link there points to.
+  THandle held(CreateFileW(AsWide(Level), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  // Not to be opened so (someone holds it for deleting): checked by its attributes alone.
+  if (!held) return held;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(held.Get(), &info) &&
+      ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)))
+    throw EInOutError(Format(LoadResString(res::SInstallReparsePoint), {Level}));
+  return held;
+}
+
 void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
                                             const std::u16string& Root) {
   // Seen in this archive already: so were its outer levels, with the same root.
@@ -354,7 +377,7 @@ void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
       // who can write there but not where it points: never write through it.
       if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsBelowDirectory(level, Root))
         throw EInOutError(Format(LoadResString(res::SInstallReparsePoint), {level}));
-      Directories_.emplace(level, false);
+      Directories_.emplace(level, TCheckedDirectory{false, HoldCheckedLevel(level, Root)});
       continue;
     }
     const bool made = ::CreateDirectoryW(AsWide(level), nullptr) != FALSE;
@@ -365,7 +388,7 @@ void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
     }
     UninstallLog_.AddDirectory(level);
     // Only a level this call made is known to hold nothing planted by anyone else.
-    Directories_.emplace(level, made);
+    Directories_.emplace(level, TCheckedDirectory{made, HoldCheckedLevel(level, Root)});
   }
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/LaContainers.h"
 #include "rtl/Classes.h"
 #include "rtl/Streams.h"
+#include "win/WinHandle.h"
 
 // <windows.h> maps CreateDirectory to CreateDirectoryW; the installer's operation keeps its
 // own name.
@@ -195,6 +196,10 @@ class TLaInstaller : public TObject {
   // level below Root that is a junction or symbolic link raises EInOutError. Each level is
   // looked at once per archive.
   void ForceRecordedDirectories(const std::u16string& Path, const std::u16string& Root);
+  // Level held open without delete sharing when it lies below Root: the system then refuses
+  // to rename or delete it (Wine does not, for directories). Raises when Level has become a
+  // link or a file since it was looked at; empty when it is above Root or cannot be opened.
+  static THandle HoldCheckedLevel(const std::u16string& Level, const std::u16string& Root);
   // Whether the reader may make FName under its own name: its directory was made by this
   // archive's extraction, so no one else can have planted anything in it.
   bool WriteInPlace(const std::u16string& FName) const;
@@ -206,9 +211,15 @@ class TLaInstaller : public TObject {
 
   TLaObjectList Components_;
   TLaUninstallFile UninstallLog_;
-  // The directory levels the current archive has found or made (and checked for links),
-  // with whether it made them.
-  std::unordered_map<std::u16string, bool> Directories_;
+  // A directory level the current archive has found or made and checked for links: whether
+  // it made it, and, below the link base, the level held open without delete sharing until
+  // the archive is done, so that no one can rename it away and plant a link in its place
+  // while files are written into it by path.
+  struct TCheckedDirectory {
+    bool Made = false;
+    THandle Held;
+  };
+  std::unordered_map<std::u16string, TCheckedDirectory> Directories_;
   std::chrono::steady_clock::time_point LastPump_{};
   // The user cancelled the password request of the archive being extracted.
   bool PasswordCancelled_ = false;
