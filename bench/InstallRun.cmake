@@ -29,4 +29,16 @@ if(WIN32)
             --prefix ${CMAKE_BINARY_DIR}/bench-wineprefix
     DEPENDS bench_install_run vxzip install_run_payload
     USES_TERMINAL)
+  # The same install run side by side with NSIS installers of the same files (zlib per file,
+  # and lzma for reference), made by makensis (nsis_bench.py --help):
+  #   cmake --build build/win64 --target nsis_bench
+  # About six minutes for five rounds of the four programs; pass --profile by hand for the
+  # wineserver requests per file.
+  add_custom_target(nsis_bench
+    COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/nsis_bench.py
+            --bench $<TARGET_FILE:bench_install_run> --vxzip $<TARGET_FILE:vxzip>
+            --module $<TARGET_FILE:install_run_payload>
+            --prefix ${CMAKE_BINARY_DIR}/bench-wineprefix
+    DEPENDS bench_install_run vxzip install_run_payload
+    USES_TERMINAL)
 endif()

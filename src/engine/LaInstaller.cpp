@@ -240,7 +240,14 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   // base itself and what lies above it are the user's choice.
   const std::u16string base = LinkBase(target);
   CurrentArchive = ResourceName;
-  CheckedRoot_.clear();
+  // What an earlier archive found may have changed since. The levels this one checks stay
+  // held while it writes into them and are let go however it ends: nothing of the
+  // installation is kept open for the uninstaller or the next archive to meet.
+  Directories_.clear();
+  struct TLetGo {
+    std::unordered_map<std::u16string, TCheckedDirectory>& Levels;
+    ~TLetGo() { Levels.clear(); }
+  } letGo{Directories_};
   // The target's levels are checked before the first one is made: a link planted on the way
   // stops the archive before anything of it is written.
   ForceRecordedDirectories(target, base);
@@ -262,6 +269,9 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   reader.OnDirectory = [this, &base](int64_t, const std::u16string& Path) {
     DirectoryEntry(Path, base);
   };
+  reader.OnWriteInPlace = [this](int64_t, const std::u16string& FName) {
+    return WriteInPlace(FName);
+  };
   reader.OnEndUnZip = [this, &reader, &base](int64_t Index, const std::u16string& FName) {
     EntryEnd(reader, Index, FName, base, IsZipFileName(FName));
   };
@@ -269,10 +279,27 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   reader.OnBadPassword = [this](int64_t, std::string& NewPassword) { BadPassword(NewPassword); };
   // Keeps the window alive between entries; an Escape taken here is not lost.
   reader.OnProcessMessages = [this] {
-    if (ProcessMessages(true)) Aborted = true;
+    if (PumpMessages()) Aborted = true;
   };
   reader.UnZip();
+  // A key pressed since the last look stops the run before the next archive.
+  if (PumpMessages(true)) Aborted = true;
   ProgressBase += 100;
+}
+
+bool TLaInstaller::PumpMessages(bool Now) {
+  const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+  if (!Now && now - LastPump_ < PumpInterval) return false;
+  LastPump_ = now;
+  // One message at a time, as the progress handler takes them: a window that never
+  // validates itself cannot hold the run here.
+  return ProcessMessages(true);
+}
+
+bool TLaInstaller::WriteInPlace(const std::u16string& FName) const {
+  // Made by this archive and held since: nothing can have been put in its place.
+  const auto found = Directories_.find(DirectoryPart(FName));
+  return found != Directories_.end() && found->second.Made && found->second.Held;
 }
 
 void TLaInstaller::EntryStart(std::u16string& FName, bool& Skip, bool Expands) {
@@ -321,33 +348,48 @@ void TLaInstaller::DirectoryEntry(const std::u16string& Path, const std::u16stri
   }
 }
 
+THandle TLaInstaller::HoldCheckedLevel(const std::u16string& Level, const std::u16string& Root) {
+  if (!IsBelowDirectory(Level, Root)) return THandle();
+  // The level itself, never what a link there points to.
+  THandle held(CreateFileW(AsWide(Level), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  // Not to be opened so (someone holds it for deleting): checked by its attributes alone.
+  if (!held) return held;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(held.Get(), &info) &&
+      ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)))
+    throw EInOutError(Format(LoadResString(res::SInstallReparsePoint), {Level}));
+  return held;
+}
+
 void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
                                             const std::u16string& Root) {
+  // Seen in this archive already: so were its outer levels, with the same root.
+  if (Directories_.count(ExcludeBackslash(Path))) return;
   // Absolute paths throughout: the process's current directory is never changed.
-  const bool rootChecked = !CheckedRoot_.empty() && CheckedRoot_ == Root;
   for (const std::u16string& level : DirectoryLevels(Path)) {
-    if (rootChecked && !IsBelowDirectory(level, Root) &&
-        (AnsiSameText(level, ExcludeBackslash(Root)) || IsBelowDirectory(Root, level)))
-      continue;
+    if (Directories_.count(level)) continue;
     const DWORD attributes = GetFileAttributesW(AsWide(level));
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       // Below the target root, a junction or symbolic link may have been planted by someone
       // who can write there but not where it points: never write through it.
       if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsBelowDirectory(level, Root))
         throw EInOutError(Format(LoadResString(res::SInstallReparsePoint), {level}));
+      Directories_.emplace(level, TCheckedDirectory{false, HoldCheckedLevel(level, Root)});
       continue;
     }
-    if (!::CreateDirectoryW(AsWide(level), nullptr) && !DirectoryExists(level)) {
+    const bool made = ::CreateDirectoryW(AsWide(level), nullptr) != FALSE;
+    if (!made && !DirectoryExists(level)) {
       const DWORD error = GetLastError();
       throw EInOutError(Format(u"Cannot create directory \"%s\" (error %u)", {level, error}),
                         static_cast<int>(error));
     }
     UninstallLog_.AddDirectory(level);
+    // Only a level this call made is known to hold nothing planted by anyone else.
+    Directories_.emplace(level, TCheckedDirectory{made, HoldCheckedLevel(level, Root)});
   }
-  // Every level of Path now exists, Root's own and outer ones among them when Path is Root
-  // or lies below it.
-  if (AnsiSameText(ExcludeBackslash(Path), ExcludeBackslash(Root)) || IsBelowDirectory(Path, Root))
-    CheckedRoot_ = Root;
 }
 
 void TLaInstaller::EntryEnd(const TLaZipReader& Outer, int64_t Index, const std::u16string& FName,
@@ -356,7 +398,8 @@ void TLaInstaller::EntryEnd(const TLaZipReader& Outer, int64_t Index, const std:
     // Recorded once it is in place: an entry that failed to decode left nothing behind.
     // With its time stamp: a file the user changes later is kept by the uninstaller and
     // never overwritten by another run.
-    if (CurrentComponent != nullptr) UninstallLog_.AddFile(FName, true);
+    if (CurrentComponent != nullptr)
+      UninstallLog_.AddWrittenFile(FName, FileTimeToDateTime(Outer.WrittenTime()));
     return;
   }
   // The nested archive is deleted however its expansion ends.
@@ -383,6 +426,9 @@ void TLaInstaller::EntryEnd(const TLaZipReader& Outer, int64_t Index, const std:
   nested.OnDirectory = [this, &Root](int64_t, const std::u16string& Path) {
     DirectoryEntry(Path, Root);
   };
+  nested.OnWriteInPlace = [this](int64_t, const std::u16string& Name) {
+    return WriteInPlace(Name);
+  };
   nested.OnEndUnZip = [this, &nested, &Root](int64_t Index, const std::u16string& Name) {
     EntryEnd(nested, Index, Name, Root, false);
   };
@@ -390,7 +436,7 @@ void TLaInstaller::EntryEnd(const TLaZipReader& Outer, int64_t Index, const std:
   // again as this one moves, and the window stays alive.
   nested.OnTotalPercentDone = [this](int) { TotalPercent(ArchivePercent_); };
   nested.OnProcessMessages = [this] {
-    if (ProcessMessages(true)) Aborted = true;
+    if (PumpMessages()) Aborted = true;
   };
   nested.UnZip();
 }

@@ -6,16 +6,19 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/LaUninstallFile.h"
 #include "foundation/LaContainers.h"
 #include "rtl/Classes.h"
 #include "rtl/Streams.h"
+#include "win/WinHandle.h"
 
 // <windows.h> maps CreateDirectory to CreateDirectoryW; the installer's operation keeps its
 // own name.
@@ -143,6 +146,9 @@ class TLaInstaller : public TObject {
   TLaPasswordRequest OnPasswordRequest;
 
   bool Aborted = false;
+  // How often the window's messages are handled while an archive is extracted without a
+  // progress handler that does it: often enough that Escape stops the run at once.
+  static constexpr std::chrono::milliseconds PumpInterval{15};
   // The samples and package files of an earlier run that the user has changed since (their
   // time stamps differ from the log's): this run left them as they were. Full paths.
   std::vector<std::u16string> KeptChangedFiles;
@@ -187,15 +193,34 @@ class TLaInstaller : public TObject {
   void TotalPercent(int Percent);
   void BadPassword(std::string& NewPassword);
   // Creates and records every missing directory level of Path, outermost first; an existing
-  // level below Root that is a junction or symbolic link raises EInOutError.
+  // level below Root that is a junction or symbolic link raises EInOutError. Each level is
+  // looked at once per archive.
   void ForceRecordedDirectories(const std::u16string& Path, const std::u16string& Root);
+  // Level held open without delete sharing when it lies below Root: the system then refuses
+  // to rename or delete it (Wine does not, for directories). Raises when Level has become a
+  // link or a file since it was looked at; empty when it is above Root or cannot be opened.
+  static THandle HoldCheckedLevel(const std::u16string& Level, const std::u16string& Root);
+  // Whether the reader may make FName under its own name: its directory was made by this
+  // archive's extraction, so no one else can have planted anything in it.
+  bool WriteInPlace(const std::u16string& FName) const;
+  // Keeps the window alive while the reader works: the thread's waiting messages are
+  // handled once PumpInterval has passed since they last were (or when Now is set), never
+  // after every entry, where each look at the queue is a call to the Wine server. True when
+  // the user pressed Escape.
+  bool PumpMessages(bool Now = false);
 
   TLaObjectList Components_;
   TLaUninstallFile UninstallLog_;
-  // The target root whose own level and outer levels the current archive has found or made
-  // already: they are never checked for links, so one look per archive is enough, where a
-  // look per entry costs a tenth of a millisecond under Wine.
-  std::u16string CheckedRoot_;
+  // A directory level the current archive has found or made and checked for links: whether
+  // it made it, and, below the link base, the level held open without delete sharing until
+  // the archive is done, so that no one can rename it away and plant a link in its place
+  // while files are written into it by path.
+  struct TCheckedDirectory {
+    bool Made = false;
+    THandle Held;
+  };
+  std::unordered_map<std::u16string, TCheckedDirectory> Directories_;
+  std::chrono::steady_clock::time_point LastPump_{};
   // The user cancelled the password request of the archive being extracted.
   bool PasswordCancelled_ = false;
   // The last percentage of the archive being extracted.

@@ -11,11 +11,39 @@ namespace vx {
 
 namespace {
 
-// Two lines fold to the same key exactly when AnsiSameText calls them equal.
-std::u16string Fold(std::u16string_view Line) {
-  std::u16string folded(Line);
-  for (char16_t& c : folded) c = CharLower(CharUpper(c));
-  return folded;
+// Two texts fold to the same key exactly when AnsiSameText calls them equal.
+char16_t Fold(char16_t c) {
+  return CharLower(CharUpper(c));
+}
+
+size_t FoldedHash(std::u16string_view Text) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char16_t c : Text) {
+    hash ^= Fold(c);
+    hash *= 1099511628211ull;
+  }
+  return static_cast<size_t>(hash);
+}
+
+bool FoldedEqual(std::u16string_view A, std::u16string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (Fold(A[i]) != Fold(B[i])) return false;
+  return true;
+}
+
+// The path and the stamp (empty when there is none) of a "file" record; false for any other
+// record. Only a last field of exactly fourteen digits is a stamp; a ";" before it belongs to
+// the path.
+bool FileFields(std::u16string_view Line, std::u16string_view& Path, std::u16string_view& Stamp) {
+  if (Line.size() < 5 || !FoldedEqual(Line.substr(0, 5), u"file;")) return false;
+  const size_t last = Line.rfind(u';');
+  const std::u16string_view field = Line.substr(last + 1);
+  const bool stamped = last > 4 && field.size() == 14 &&
+                       field.find_first_not_of(u"0123456789") == std::u16string_view::npos;
+  Path = stamped ? Line.substr(5, last - 5) : Line.substr(5);
+  Stamp = stamped ? field : std::u16string_view();
+  return true;
 }
 
 }  // namespace
@@ -39,31 +67,56 @@ std::u16string TLaUninstallFile::GetDirectory() const {
   return FileName_.substr(0, slash == 0 ? 1 : slash);
 }
 
+int TLaUninstallFile::FindLine(std::u16string_view Line) const {
+  const auto [first, last] = LineIndex_.equal_range(FoldedHash(Line));
+  for (auto it = first; it != last; ++it)
+    if (FoldedEqual(Lines_.Strings(it->second), Line)) return it->second;
+  return -1;
+}
+
+int TLaUninstallFile::FindFileRecord(std::u16string_view Path) const {
+  const auto [first, last] = FileIndex_.equal_range(FoldedHash(Path));
+  std::u16string_view path, stamp;
+  for (auto it = first; it != last; ++it)
+    if (FileFields(Lines_.Strings(it->second), path, stamp) && FoldedEqual(path, Path))
+      return it->second;
+  return -1;
+}
+
 void TLaUninstallFile::Append(std::u16string Line) {
-  std::u16string folded = Fold(Line);
-  if (folded.rfind(u"file;", 0) == 0) {
-    // Only a last field of exactly fourteen digits is a stamp; a ";" before it belongs to
-    // the path.
-    const size_t last = folded.rfind(u';');
-    const std::u16string_view field = std::u16string_view(folded).substr(last + 1);
-    const bool stamped = last > 4 && field.size() == 14 &&
-                         field.find_first_not_of(u"0123456789") == std::u16string_view::npos;
-    Stamps_[stamped ? folded.substr(5, last - 5) : folded.substr(5)] =
-        stamped ? std::u16string(field) : std::u16string();
+  const int index = Lines_.Count();
+  std::u16string_view path, stamp;
+  if (FileFields(Line, path, stamp)) {
+    // The last record of a path is the one whose stamp counts.
+    const size_t hash = FoldedHash(path);
+    bool replaced = false;
+    const auto [first, last] = FileIndex_.equal_range(hash);
+    for (auto it = first; it != last && !replaced; ++it) {
+      std::u16string_view otherPath, otherStamp;
+      if (FileFields(Lines_.Strings(it->second), otherPath, otherStamp) &&
+          FoldedEqual(otherPath, path)) {
+        it->second = index;
+        replaced = true;
+      }
+    }
+    if (!replaced) FileIndex_.emplace(hash, index);
   }
-  Folded_.insert(std::move(folded));
+  LineIndex_.emplace(FoldedHash(Line), index);
   Lines_.Add(std::move(Line));
 }
 
 std::u16string TLaUninstallFile::RecordedStamp(std::u16string_view File) const {
-  const auto found = Stamps_.find(Fold(MakeRelative(File)));
-  return found == Stamps_.end() ? std::u16string() : found->second;
+  const int index = FindFileRecord(MakeRelative(File));
+  if (index < 0) return std::u16string();
+  std::u16string_view path, stamp;
+  FileFields(Lines_.Strings(index), path, stamp);
+  return std::u16string(stamp);
 }
 
 void TLaUninstallFile::Load() {
   Lines_.Clear();
-  Folded_.clear();
-  Stamps_.clear();
+  LineIndex_.clear();
+  FileIndex_.clear();
   if (FileName_.empty() || !FileExists(FileName_)) return;
   // The encoding follows the byte-order mark; a log without one (older or foreign) is text
   // of the system's code page.
@@ -85,7 +138,7 @@ void TLaUninstallFile::Save() {
 }
 
 void TLaUninstallFile::Add(std::u16string_view Line) {
-  if (Line.empty() || Folded_.count(Fold(Line))) return;
+  if (Line.empty() || FindLine(Line) >= 0) return;
   // One record is one line: a field with a line break in it would reach the uninstaller as
   // two records it misreads. Fields are never escaped, so such a record cannot be kept.
   if (Line.find_first_of(u"\r\n") != std::u16string_view::npos)
@@ -113,6 +166,10 @@ void TLaUninstallFile::AddFile(std::u16string_view File, bool WithTimeStamp) {
   } else {
     Add(Record({u"file", MakeRelative(File)}));
   }
+}
+
+void TLaUninstallFile::AddWrittenFile(std::u16string_view File, TDateTime LastWrite) {
+  Add(Record({u"file", MakeRelative(File), FormatTimeStamp(LastWrite, false)}));
 }
 
 void TLaUninstallFile::AddNewFile(std::u16string_view File, bool WithTimeStamp) {

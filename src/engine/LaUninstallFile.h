@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "rtl/Classes.h"
+#include "rtl/DateTime.h"
 #include "rtl/StringList.h"
 
 namespace vx {
@@ -43,6 +43,10 @@ class TLaUninstallFile : public TObject {
   void Add(std::u16string_view Line);
   void AddDirectory(std::u16string_view Dir);
   void AddFile(std::u16string_view File, bool WithTimeStamp = false);
+  // Records File with the time stamp of LastWrite, its last-write time (local) as the
+  // writer already knows it: the same record as AddFile with a time stamp, without asking
+  // the file system again.
+  void AddWrittenFile(std::u16string_view File, TDateTime LastWrite);
   // Records File only when it does not exist yet: call it before creating the file.
   void AddNewFile(std::u16string_view File, bool WithTimeStamp = false);
   void AddLine(std::u16string_view File, std::u16string_view Text);
@@ -70,12 +74,19 @@ class TLaUninstallFile : public TObject {
   static std::u16string Record(std::initializer_list<std::u16string_view> Fields);
   void Append(std::u16string Line);
 
+  // The index in Lines_ of a line that equals Line without regard to case, or -1.
+  int FindLine(std::u16string_view Line) const;
+  // The index in Lines_ of the last "file" record of the recorded path Path, or -1.
+  int FindFileRecord(std::u16string_view Path) const;
+
   std::u16string FileName_;
   TStringList Lines_;
-  // The lines case-folded: finding a duplicate costs O(1), so recording N files is O(N).
-  std::unordered_set<std::u16string> Folded_;
-  // The stamp of each file's last record, by its recorded path case-folded.
-  std::unordered_map<std::u16string, std::u16string> Stamps_;
+  // Indexes of the lines by the hash of their case-folded text, and of the last "file"
+  // record of each path by the hash of its case-folded path: finding a duplicate or a
+  // stamp costs O(1), so recording N files is O(N), and the lines are kept only once (a run
+  // of 10,000 files keeps 10,000 records until it saves them).
+  std::unordered_multimap<size_t, int> LineIndex_;
+  std::unordered_multimap<size_t, int> FileIndex_;
 };
 
 }  // namespace vx

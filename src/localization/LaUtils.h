@@ -144,6 +144,9 @@ bool CopyFileTo(std::u16string_view Source, std::u16string_view Target, bool Cre
 bool IsReadOnlyFile(std::u16string_view FileName);
 // Last-write time in local time with milliseconds; 0 when the file does not exist.
 TDateTime FileDateTime(std::u16string_view FileName);
+// The same for a file time already at hand (UTC, 100-ns units since 1601-01-01); 0 when it
+// cannot be converted.
+TDateTime FileTimeToDateTime(int64_t UtcTicks);
 
 // ---------------------------------------------------------------------------------------
 // Shell, drives, processes, resources (Windows)

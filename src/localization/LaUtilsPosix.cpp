@@ -132,16 +132,36 @@ bool IsReadOnlyFile(std::u16string_view FileName) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-TDateTime FileDateTime(std::u16string_view FileName) {
-  struct stat st {};
-  if (::stat(ToUtf8(FileName).c_str(), &st) != 0) return 0;
+namespace {
+
+TDateTime LocalDateTime(time_t Seconds, long Nanoseconds) {
   std::tm local{};
-  const time_t seconds = st.st_mtim.tv_sec;
-  if (!::localtime_r(&seconds, &local)) return 0;
+  if (!::localtime_r(&Seconds, &local)) return 0;
   return ComposeDateTime(
       EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
       EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
-                 static_cast<int>(st.st_mtim.tv_nsec / 1000000)));
+                 static_cast<int>(Nanoseconds / 1000000)));
+}
+
+}  // namespace
+
+TDateTime FileDateTime(std::u16string_view FileName) {
+  struct stat st {};
+  if (::stat(ToUtf8(FileName).c_str(), &st) != 0) return 0;
+  return LocalDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+}
+
+TDateTime FileTimeToDateTime(int64_t UtcTicks) {
+  constexpr int64_t kTicksPerSecond = 10000000;
+  constexpr int64_t kUnixEpochSeconds = 11644473600;
+  int64_t seconds = UtcTicks / kTicksPerSecond;
+  int64_t rest = UtcTicks % kTicksPerSecond;
+  if (rest < 0) {
+    rest += kTicksPerSecond;
+    --seconds;
+  }
+  return LocalDateTime(static_cast<time_t>(seconds - kUnixEpochSeconds),
+                       static_cast<long>(rest * 100));
 }
 
 std::u16string SpecialFolder(TSpecialFolder) {

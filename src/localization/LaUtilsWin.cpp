@@ -213,13 +213,21 @@ TDateTime FileDateTime(std::u16string_view FileName) {
   if (FileName.empty() ||
       !GetFileAttributesExW(AsWide(std::u16string(FileName)), GetFileExInfoStandard, &data))
     return 0;
+  return FileTimeToDateTime(
+      static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                           data.ftLastWriteTime.dwLowDateTime));
+}
+
+TDateTime FileTimeToDateTime(int64_t UtcTicks) {
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(UtcTicks) & 0xFFFFFFFF);
+  time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(UtcTicks) >> 32);
   // The local time the clock showed at that moment: with the daylight-saving rule of the
   // file's date, not of today's, so the same file gives the same time all year round (the
   // uninstall log compares such times months later).
   SYSTEMTIME utc{};
   SYSTEMTIME st{};
-  if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc) ||
-      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &st))
+  if (!FileTimeToSystemTime(&time, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &st))
     return 0;
   return ComposeDateTime(EncodeDate(st.wYear, st.wMonth, st.wDay),
                          EncodeTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds));

@@ -184,7 +184,7 @@ TLaZipReader::TOutcome TLaZipReader::ExtractEntry(int64_t Index, TProgress& Prog
       if (OnDirectory)
         OnDirectory(Index, path);
       else
-        zipfs::ForceDirectories(path);
+        Directories_.emplace(path, zipfs::ForceDirectories(path));
     }
     return TOutcome::Skipped;
   }
@@ -204,8 +204,11 @@ TLaZipReader::TOutcome TLaZipReader::ExtractEntry(int64_t Index, TProgress& Prog
   std::unique_ptr<zipfs::TPendingFile> file;
   auto create = [&] {
     if (OnCreateFile) OnCreateFile(Index, fileName);
-    zipfs::ForceDirectories(DirectoryPart(fileName));
-    file = std::make_unique<zipfs::TPendingFile>(fileName);
+    const bool made = ForceDirectory(DirectoryPart(fileName));
+    // An existing file is replaced through a new one beside it in any case.
+    const bool inPlace =
+        !existing.Exists && (OnWriteInPlace ? OnWriteInPlace(Index, fileName) : made);
+    file = std::make_unique<zipfs::TPendingFile>(fileName, inPlace);
   };
   const TOutcome outcome = Decode(
       Index,
@@ -216,14 +219,24 @@ TLaZipReader::TOutcome TLaZipReader::ExtractEntry(int64_t Index, TProgress& Prog
       [&] { file.reset(); }, Progress, false);
   if (outcome != TOutcome::Written) return outcome;
   if (!file) create();
-  file->Commit(EntryTime(e), e.VersionMadeBy, e.ExternalAttributes);
+  WrittenTime_ = file->Commit(EntryTime(e), e.VersionMadeBy, e.ExternalAttributes);
   file.reset();
   if (OnEndUnZip) OnEndUnZip(Index, fileName);
   return TOutcome::Written;
 }
 
+bool TLaZipReader::ForceDirectory(const std::u16string& Dir) {
+  const auto found = Directories_.find(Dir);
+  if (found != Directories_.end()) return found->second;
+  const bool made = zipfs::ForceDirectories(Dir);
+  Directories_.emplace(Dir, made);
+  return made;
+}
+
 int64_t TLaZipReader::UnZip() {
   RequireOpen();
+  // What an earlier extraction found may have changed since.
+  Directories_.clear();
   TProgress progress(Directory_.Entries, OnTotalPercentDone, ProgressInterval);
   int64_t written = 0;
   bool aborted = false;

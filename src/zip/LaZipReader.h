@@ -2,7 +2,8 @@
 // traditional PKWARE encryption and WinZip AES.
 //
 // What the installer relies on, in the order things happen for each entry of UnZip:
-//   OnProcessMessages  keeps the window alive (the Windows build sets ProcessMessages(true));
+//   OnProcessMessages  keeps the window alive (the installer looks at the window's
+//                      messages there once every few milliseconds);
 //   OnStartUnZip       before anything of the entry is written, with the full destination
 //                      path (which the handler may change) and Skip;
 //   OnBadPassword      when the password in use (initially Password) cannot decrypt the
@@ -17,7 +18,10 @@
 //   OnEndUnZip         after the entry was written and verified;
 //   OnTotalPercentDone 0 to 100 for the archive.
 // An entry is written to a new file beside its target and moved into place only once its
-// CRC (and AES authentication code) checked out: nothing of a failed entry stays on disk.
+// CRC (and AES authentication code) checked out: nothing of a failed entry stays on disk. In
+// a directory that no one else can have written to (one this extraction made, see
+// OnWriteInPlace) the file is made under its own name instead, exclusively, and removed
+// again when the entry fails. Each directory is looked at once per extraction.
 // Unsafe names (outside the target, absolute, drives, streams, devices) raise EZipError
 // before anything of that entry is written.
 #pragma once
@@ -28,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zip/ZipArchive.h"
@@ -93,6 +98,15 @@ class TLaZipReader {
   // A directory entry (with RecreateDirs): when assigned, the handler makes the directory
   // Path (the full destination path) instead of the reader, so it can record what it made.
   std::function<void(int64_t Index, const std::u16string& Path)> OnDirectory;
+  // Asked once the directory of FName is there, right before its file is made: true lets
+  // the file be made under its own name (exclusively; when anything is at that name, beside
+  // it as normally), which saves the rename. Only for a directory that no one else can have
+  // written to, such as one this run made. Unassigned: true for the directories this
+  // extraction made itself.
+  std::function<bool(int64_t Index, const std::u16string& FName)> OnWriteInPlace;
+  // The modification time (UTC, 100-ns units since 1601) of the file that OnEndUnZip
+  // names, as the file system keeps it, read back from the file before it was closed.
+  int64_t WrittenTime() const { return WrittenTime_; }
   // True stops the extraction: the entry being written is abandoned (nothing of it stays)
   // and the remaining entries are skipped. Asked before each entry and while one is written.
   std::function<bool()> OnCheckAbort;
@@ -106,6 +120,9 @@ class TLaZipReader {
                   const std::function<void()>& Discard, TProgress& Progress,
                   bool FailOnBadPassword);
   TOutcome ExtractEntry(int64_t Index, TProgress& Progress);
+  // Makes Dir with its missing levels, looking at the file system only the first time in an
+  // extraction; true when this extraction made Dir itself.
+  bool ForceDirectory(const std::u16string& Dir);
   void RequireOpen() const;
 
   std::unique_ptr<TStream> OwnedStream_;
@@ -116,6 +133,9 @@ class TLaZipReader {
   // The password that decoded an encrypted entry of this archive, data and check values
   // included: failures under it are damage, never a wrong password.
   std::optional<std::string> ProvenPassword_;
+  // The directories the current extraction has made or found, with whether it made them.
+  std::unordered_map<std::u16string, bool> Directories_;
+  int64_t WrittenTime_ = 0;
 };
 
 // True when Stream, read from its start, holds exactly the uncompressed data of Entry (its

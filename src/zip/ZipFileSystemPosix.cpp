@@ -51,16 +51,18 @@ TFileInfo GetFileInfo(const std::u16string& Path) {
   return info;
 }
 
-void ForceDirectories(const std::u16string& Path) {
-  if (Path.empty()) return;
+bool ForceDirectories(const std::u16string& Path) {
+  if (Path.empty()) return false;
   std::u16string trimmed = Path;
   while (trimmed.size() > 1 && trimmed.back() == u'/') trimmed.pop_back();
-  if (GetFileInfo(trimmed).IsDirectory) return;
+  if (GetFileInfo(trimmed).IsDirectory) return false;
   const size_t slash = trimmed.find_last_of(u'/');
   if (slash != std::u16string::npos && slash > 0) ForceDirectories(trimmed.substr(0, slash));
-  if (mkdir(Native(trimmed).c_str(), 0777) != 0 && errno != EEXIST)
-    Fail(res::SZipCannotCreateDir, trimmed, errno);
+  if (mkdir(Native(trimmed).c_str(), 0777) == 0) return true;
+  if (errno != EEXIST) Fail(res::SZipCannotCreateDir, trimmed, errno);
+  // Made by someone else meanwhile, or a file of that name.
   if (!GetFileInfo(trimmed).IsDirectory) Fail(res::SZipCannotCreateDir, trimmed, ENOTDIR);
+  return false;
 }
 
 int64_t DosDateTimeToUtc(uint16_t Date, uint16_t Time) {
@@ -82,7 +84,13 @@ int64_t DosDateTimeToUtc(uint16_t Date, uint16_t Time) {
   return (static_cast<int64_t>(t) + kUnixEpochSeconds) * kTicksPerSecond;
 }
 
-TPendingFile::TPendingFile(const std::u16string& Target) : Target_(Target) {
+TPendingFile::TPendingFile(const std::u16string& Target, bool InPlace) : Target_(Target) {
+  if (InPlace) {
+    // Exclusively: a link at that name counts as something there, never followed.
+    Fd_ = open(Native(Target_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (Fd_ >= 0) return;
+    if (errno != EEXIST) Fail(res::SZipCannotWrite, Target_, errno);
+  }
   const size_t slash = Target.find_last_of(u'/');
   const std::u16string dir = slash == std::u16string::npos ? u"" : Target.substr(0, slash + 1);
   static unsigned counter = 0;
@@ -102,7 +110,7 @@ void TPendingFile::Discard() noexcept {
   if (Fd_ >= 0) {
     close(Fd_);
     Fd_ = -1;
-    unlink(Native(Temp_).c_str());
+    unlink(Native(Written()).c_str());
   }
 }
 
@@ -118,7 +126,7 @@ void TPendingFile::Write(const uint8_t* Data, size_t Length) {
   }
 }
 
-void TPendingFile::Commit(int64_t ModTime, uint16_t VersionMadeBy, uint32_t ExternalAttributes) {
+int64_t TPendingFile::Commit(int64_t ModTime, uint16_t VersionMadeBy, uint32_t ExternalAttributes) {
   const int64_t unixTicks = ModTime - kUnixEpochSeconds * kTicksPerSecond;
   struct timespec times[2];
   times[0].tv_sec = 0;
@@ -147,18 +155,24 @@ void TPendingFile::Commit(int64_t ModTime, uint16_t VersionMadeBy, uint32_t Exte
     mode &= ~static_cast<mode_t>(0222);
   }
   if (fchmod(Fd_, mode) != 0) Fail(res::SZipCannotWrite, Target_, errno);
+  // What the file system keeps: the time the uninstall log records.
+  int64_t written = ModTime;
+  if (fstat(Fd_, &st) == 0)
+    written = (static_cast<int64_t>(st.st_mtim.tv_sec) + kUnixEpochSeconds) * kTicksPerSecond +
+              st.st_mtim.tv_nsec / 100;
   const int fd = Fd_;
   Fd_ = -1;
   if (close(fd) != 0) {
     const int error = errno;
-    unlink(Native(Temp_).c_str());
+    unlink(Native(Written()).c_str());
     Fail(res::SZipCannotWrite, Target_, error);
   }
-  if (rename(Native(Temp_).c_str(), Native(Target_).c_str()) != 0) {
+  if (!InPlace() && rename(Native(Temp_).c_str(), Native(Target_).c_str()) != 0) {
     const int error = errno;
     unlink(Native(Temp_).c_str());
     Fail(res::SZipCannotReplace, Target_, error);
   }
+  return written;
 }
 
 }  // namespace vx::zipfs

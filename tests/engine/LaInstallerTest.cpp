@@ -392,6 +392,60 @@ TEST_F(ExtractionTest, LinksBelowTheTargetAreNotWrittenThrough) {
   EXPECT_TRUE(Records(Installer).empty());
 }
 
+// Each directory level is looked at once per archive, not once per file: a link planted in
+// a directory that was there before the run is still refused where the archive first
+// reaches it, after other entries of the same archive were written.
+TEST_F(ExtractionTest, ALinkDeeperInAnExistingDirectoryIsRefused) {
+  const fs::path elsewhere = Dir / "Elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(Target / "New");
+  const test::TDirectoryLink link((Target / "New" / "Dir").u16string(), elsewhere.u16string());
+  ASSERT_TRUE(link.Made());
+  try {
+    Install(u"APPLICATION");
+    ADD_FAILURE() << "wrote through the link";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(e.Message().find(u"\"" + (Target / "New" / "Dir").u16string() + u"\""),
+              std::u16string::npos)
+        << ToUtf8(e.Message());
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(Records(Installer), (L{u"file;Vexilon.exe;T"})) << "the entry before it is in place";
+}
+
+// Without a progress handler the installer looks at the window's messages by time, not after
+// every entry; an Escape still stops the run: one pressed before an archive before its
+// first entry, one pressed during it by the archive's end at the latest.
+TEST_F(ExtractionTest, EscapeStopsTheRunWithoutAProgressHandler) {
+  for (const bool duringFirstEntry : {false, true}) {
+    SCOPED_TRACE(duringFirstEntry ? "pressed during the first entry" : "pressed before");
+    fs::remove_all(Target);
+    fs::create_directories(Target);
+    TInstaller installer;
+    installer.SetInstallDirectory(Target.u16string());
+    installer.ProgressTotal = 301;
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
+    const auto press = [] { PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 1); };
+    int offered = 0;
+    installer.OnFile = [&](TObject*, const std::u16string&, bool&, const std::u16string&) {
+      if (++offered == 1 && duringFirstEntry) press();
+    };
+    if (!duringFirstEntry) press();
+    installer.InstallComponent(*installer.FindComponent(u"APPLICATION"));
+    EXPECT_TRUE(installer.Aborted);
+    if (!duringFirstEntry) {
+      EXPECT_EQ(offered, 0);
+      EXPECT_TRUE(Records(installer).empty());
+    }
+    installer.InstallComponent(*installer.FindComponent(u"NET"));
+    EXPECT_FALSE(fs::exists(Target / "Net" / "readme.txt")) << "a later archive went on";
+    // Nothing of the key is left for the next test.
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+}
+
 // A nested archive is opened again by name after it was written; it is expanded only when
 // it still holds exactly what its entry held.
 TEST(StreamHoldsEntry, SizeAndChecksumMustMatch) {

@@ -305,6 +305,77 @@ TEST(ZipReaderTest, UnixModesAreMaskedByTheUmaskWithoutSetIdBitsOrLinks) {
 }
 #endif
 
+// A file is made under its own name only in a directory no one else can have written to:
+// one this extraction made, or one the OnWriteInPlace handler vouches for. Anywhere else,
+// and over an existing file, it is written beside the target and moved into place. Seen
+// from inside the write, which the entry's size spreads over several progress steps.
+TEST(ZipReaderTest, WritesInPlaceOnlyWhereNoOneElseCanHaveWritten) {
+  struct TCase {
+    const char* Name;
+    bool DirectoryThere;
+    bool FileThere;
+    int Handler;  // -1: none; else what OnWriteInPlace answers
+    bool InPlace;
+  };
+  const TCase cases[] = {
+      {"a directory the extraction made", false, false, -1, true},
+      {"a directory that was there", true, false, -1, false},
+      {"the handler refuses a directory the extraction made", false, false, 0, false},
+      {"the handler vouches for a directory that was there", true, false, 1, true},
+      {"a file that was there is replaced", true, true, 1, false},
+  };
+  const std::string data(1 << 20, 'v');
+  const std::string zip = BuildZip({{"d/big.bin", data}});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScratchDir dir;
+    if (c.DirectoryThere) fs::create_directories(dir.Path() / "d");
+    if (c.FileThere) std::ofstream(dir.Path() / "d" / "big.bin", std::ios::binary) << "old";
+    TReadOnlyMemoryStream stream(zip.data(), static_cast<int64_t>(zip.size()));
+    TLaZipReader r;
+    r.Open(stream, u"big.zip");
+    r.DestDir = dir.U16();
+    if (c.Handler >= 0)
+      r.OnWriteInPlace = [&](int64_t, const std::u16string&) { return c.Handler == 1; };
+    bool sawTarget = false, sawTemporary = false;
+    r.OnCheckAbort = [&] {
+      for (const std::string& name : dir.Listing()) {
+        if (name == "d/big.bin" && ReadFileBytes(dir.Path() / name) != "old") sawTarget = true;
+        if (name.find("vxzip-") != std::string::npos) sawTemporary = true;
+      }
+      return false;
+    };
+    EXPECT_EQ(r.UnZip(), 1);
+    EXPECT_EQ(sawTarget, c.InPlace);
+    EXPECT_EQ(sawTemporary, !c.InPlace);
+    EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"d", "d/big.bin"}));
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "d" / "big.bin"), data);
+  }
+}
+
+#ifndef _WIN32
+// Even in a directory the extraction made, a link planted at a file's name before the file
+// is made (by whoever could write there after all) is replaced, never followed.
+TEST(ZipReaderTest, ALinkPlantedInADirectoryItMadeIsNotFollowed) {
+  TScratchDir dir;
+  fs::create_directories(dir.Path() / "elsewhere");
+  const fs::path planted = dir.Path() / "elsewhere" / "planted.txt";
+  const std::string zip = BuildZip({{"d/a.txt", "a"}, {"d/b.txt", "b"}});
+  TReadOnlyMemoryStream stream(zip.data(), static_cast<int64_t>(zip.size()));
+  TLaZipReader r;
+  r.Open(stream, u"links.zip");
+  r.DestDir = dir.U16();
+  r.OnCreateFile = [&](int64_t, const std::u16string& FName) {
+    if (FName.size() >= 5 && FName.substr(FName.size() - 5) == u"b.txt")
+      fs::create_symlink(planted, dir.Path() / "d" / "b.txt");
+  };
+  EXPECT_EQ(r.UnZip(), 2);
+  EXPECT_FALSE(fs::exists(planted)) << "written through the link";
+  EXPECT_FALSE(fs::is_symlink(dir.Path() / "d" / "b.txt"));
+  EXPECT_EQ(ReadFileBytes(dir.Path() / "d" / "b.txt"), "b");
+}
+#endif
+
 TEST(ZipReaderTest, AbortStopsTheRemainingEntries) {
   TScratchDir dir;
   TLaZipReader r;
