@@ -1,4 +1,4 @@
-#include "foundation/LaXmlFile.h"
+#include "xml/LaXmlFile.h"
 
 #include <algorithm>
 #include <exception>

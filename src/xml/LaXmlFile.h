@@ -17,10 +17,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/LaXmlElement.h"
-#include "foundation/LaXmlEntities.h"
 #include "localization/LaTextFile.h"
 #include "rtl/Streams.h"
+#include "xml/LaXmlElement.h"
+#include "xml/LaXmlEntities.h"
 
 namespace vx {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "XmlTestUtil.h"
-#include "foundation/LaXmlFile.h"
 #include "rtl/SysUtils.h"
+#include "xml/LaXmlFile.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/LaXmlEntities.h"
+#include "xml/LaXmlEntities.h"
 
 #include <gtest/gtest.h>
 

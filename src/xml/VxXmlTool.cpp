@@ -1,14 +1,14 @@
-#include "foundation/VxXmlTool.h"
+#include "xml/VxXmlTool.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
 
 #include "foundation/LaString.h"
-#include "foundation/LaXmlStrict.h"
 #include "rtl/Exception.h"
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
+#include "xml/LaXmlStrict.h"
 
 namespace vx {
 

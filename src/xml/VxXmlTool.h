@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/LaXmlFile.h"
+#include "xml/LaXmlFile.h"
 
 namespace vx {
 

@@ -1,16 +1,16 @@
-#include "foundation/LaXmlEntities.h"
+#include "xml/LaXmlEntities.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "foundation/LaString.h"
-#include "foundation/LaXmlFile.h"
 #include "localization/LaTextFile.h"
 #include "localization/LaUtils.h"
 #include "res/LaStrings.h"
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
+#include "xml/LaXmlFile.h"
 
 namespace vx {
 

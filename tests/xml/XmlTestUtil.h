@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/TempDirTest.h"
-#include "foundation/LaXmlFile.h"
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
+#include "xml/LaXmlFile.h"
 
 namespace vx::xmltest {
 

@@ -1,10 +1,10 @@
-#include "foundation/LaXmlFile.h"
+#include "xml/LaXmlFile.h"
 
 #include <gtest/gtest.h>
 
 #include "XmlTestUtil.h"
-#include "foundation/VxXmlTool.h"
 #include "rtl/SysUtils.h"
+#include "xml/VxXmlTool.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/LaXmlObject.h"
+#include "xml/LaXmlObject.h"
 
 #include <gtest/gtest.h>
 

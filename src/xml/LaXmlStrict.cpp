@@ -1,4 +1,4 @@
-#include "foundation/LaXmlStrict.h"
+#include "xml/LaXmlStrict.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "foundation/LaString.h"
-#include "foundation/LaXmlEntities.h"
-#include "foundation/LaXmlFile.h"
 #include "localization/LaCodePages.h"
 #include "res/LaStrings.h"
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
+#include "xml/LaXmlEntities.h"
+#include "xml/LaXmlFile.h"
 
 namespace vx {
 

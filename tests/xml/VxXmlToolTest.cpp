@@ -1,4 +1,4 @@
-#include "foundation/VxXmlTool.h"
+#include "xml/VxXmlTool.h"
 
 #include <gtest/gtest.h>
 

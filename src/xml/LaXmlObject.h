@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/LaObject.h"
-#include "foundation/LaXmlElement.h"
 #include "localization/LaUtils.h"
+#include "xml/LaXmlElement.h"
 
 namespace vx {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/VxXmlTool.h"
 #include "rtl/SysUtils.h"
+#include "xml/VxXmlTool.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "foundation/LaXmlElement.h"
+#include "xml/LaXmlElement.h"
 
 #include <algorithm>
 #include <bit>

@@ -12,9 +12,9 @@
 
 #include "foundation/LaContainers.h"
 #include "foundation/LaObject.h"
-#include "foundation/LaXmlEntities.h"
 #include "rtl/DateTime.h"
 #include "rtl/EnumSet.h"
+#include "xml/LaXmlEntities.h"
 
 namespace vx {
 
