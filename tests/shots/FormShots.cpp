@@ -9,13 +9,14 @@
 #include <filesystem>
 #include <iostream>
 
-#include "../ui/WindowTestUtil.h"
 #include "localization/LaResource.h"
+#include "shots/FormShot.h"
+#include "shots/WinScreenshot.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
+#include "ui/WindowTestUtil.h"
 #include "ui/win/WinPeer.h"
 #include "win/WinCom.h"
-#include "win/WinScreenshot.h"
 #include "wizard/BrowseDirectoryDialog.h"
 #include "wizard/ExitSetupDialog.h"
 #include "wizard/PasswordDialog.h"

@@ -1,4 +1,4 @@
-#include "foundation/PngWriter.h"
+#include "shots/PngWriter.h"
 
 #include <zlib.h>
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundation/PngWriter.h"
+#include "shots/PngWriter.h"
 
 namespace vx {
 

@@ -3,15 +3,15 @@
 // what a user would see. Prints the DPI the process sees, so a run at each DPI shows what Wine
 // reports.
 //
-//   tools/vx shots build/win64/tests/win/screenshot_demo.exe
+//   tools/vx shots build/win64/tests/shots/screenshot_demo.exe
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 #include "rtl/Exception.h"
+#include "shots/WinScreenshot.h"
 #include "win/WinHandle.h"
-#include "win/WinScreenshot.h"
 #include "win/WinString.h"
 
 namespace {

@@ -18,23 +18,24 @@
 #include <memory>
 #include <utility>
 
-#include "../ui/WindowTestUtil.h"
 #include "engine/LaInstaller.h"
 #include "engine/LaSystemIntegration.h"
 #include "localization/LaResource.h"
 #include "res/LaStrings.h"
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
+#include "shots/FormShot.h"
+#include "shots/WinScreenshot.h"
 #include "ui/Application.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
 #include "ui/ProgressBar.h"
+#include "ui/WindowTestUtil.h"
 #include "ui/win/WinPeer.h"
 #include "win/WinCom.h"
 #include "win/WinRegistry.h"
-#include "win/WinScreenshot.h"
 #include "wizard/MainForm.h"
 #include "wizard/SetupForms.h"
 
@@ -128,13 +129,12 @@ void ShootPages(const std::u16string& Mode, const std::u16string& Language, bool
                        Mode + u"_" + number + u"_" + pages.Pages(page)->Name() + u"_" + Language);
     if (page == pgFinish) {
       // After an upgrade that kept samples the user had changed.
-      form->Installer()->KeptChangedFiles = {u"C:\\Samples\\Net\\readme.txt",
-                                             u"C:\\Samples\\Xml\\Country.vxp",
-                                             u"C:\\Samples\\Xml\\Country.xml",
-                                             u"C:\\Samples\\Vcl\\VxVcl.pas"};
+      form->Installer()->KeptChangedFiles = {
+          u"C:\\Samples\\Net\\readme.txt", u"C:\\Samples\\Xml\\Country.vxp",
+          u"C:\\Samples\\Xml\\Country.xml", u"C:\\Samples\\Vcl\\VxVcl.pas"};
       form->ShowKeptFiles();
-      test::SaveFormShot(*form, Mode + u"_" + number + u"_" + pages.Pages(page)->Name() +
-                                    u"Kept_" + Language);
+      test::SaveFormShot(
+          *form, Mode + u"_" + number + u"_" + pages.Pages(page)->Name() + u"Kept_" + Language);
       form->Installer()->KeptChangedFiles.clear();
     }
   }

@@ -1,10 +1,11 @@
 // Screenshots of a form holding every standard control, left to right and mirrored right
-// to left: run under Xvfb by `tools/vx shots build/win64/tests/ui/control_shots.exe`, which
+// to left: run under Xvfb by `tools/vx shots build/win64/tests/shots/control_shots.exe`, which
 // sets VX_SHOT_DIR and the DPI. Saves Controls_LTR.png and Controls_RTL.png.
 #include <windows.h>
 
 #include <iostream>
 
+#include "shots/WinScreenshot.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -18,7 +19,6 @@
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
 #include "ui/win/WinPeer.h"
-#include "win/WinScreenshot.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "win/WinScreenshot.h"
+#include "shots/WinScreenshot.h"
 
 #include <windows.h>
 

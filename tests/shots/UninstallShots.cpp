@@ -13,17 +13,17 @@
 #include <fstream>
 #include <iostream>
 
-#include "../ui/WindowTestUtil.h"
 #include "engine/LaUninstallFile.h"
 #include "localization/LaResource.h"
 #include "rtl/Exception.h"
+#include "shots/FormShot.h"
+#include "shots/WinScreenshot.h"
 #include "ui/Application.h"
 #include "ui/ProgressBar.h"
 #include "ui/win/WinPeer.h"
 #include "uninstall/UninstallForm.h"
 #include "win/WinCom.h"
 #include "win/WinHandle.h"
-#include "win/WinScreenshot.h"
 #include "win/WinString.h"
 #include "wizard/SetupForms.h"
 
