@@ -6,7 +6,6 @@
 
 #include <commctrl.h>
 
-#include "WindowTestUtil.h"
 #include "rtl/Exception.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -15,6 +14,7 @@
 #include "ui/Label.h"
 #include "ui/PageControl.h"
 #include "ui/Screen.h"
+#include "ui/WindowTestUtil.h"
 
 namespace vx {
 namespace {
