@@ -7,8 +7,7 @@
 #include "ui/win/EditWindow.h"
 #include "ui/win/Windows.h"
 #include "win/WinSafeLoad.h"
-#include "wizard/LaControls.h"
-#include "wizard/SetupForms.h"
+#include "wizard/LaFileEdit.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "wizard/LaControls.h"
+#include "wizard/LaFileEdit.h"
 
 namespace vx {
 

@@ -1,6 +1,9 @@
 // TLaFileEdit: the edit box for directories, with the shell's path completion.
 #pragma once
 
+#include <memory>
+
+#include "ui/ControlPeer.h"
 #include "ui/Edit.h"
 
 namespace vx {
@@ -20,5 +23,8 @@ class TLaFileEdit : public TEdit {
  private:
   bool AutoComplete_ = true;
 };
+
+// The window of a TLaFileEdit (Windows only; the setup's forms register it for the class).
+std::unique_ptr<TControlPeer> MakeLaFileEditWindow(TControl& Control);
 
 }  // namespace vx
