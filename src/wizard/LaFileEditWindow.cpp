@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ui/win/EditWindow.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinSafeLoad.h"
 #include "wizard/LaFileEdit.h"
 

@@ -8,7 +8,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinEnumCallback.h"
 #include "win/WinHandle.h"
 #include "win/WinString.h"

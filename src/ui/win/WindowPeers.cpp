@@ -1,4 +1,4 @@
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 
 #include "ui/Bevel.h"
 #include "ui/Button.h"
