@@ -74,6 +74,10 @@ int Hostile(const std::string& Dir) {
       {"63 bytes of self-referring markup", "<!DOCTYPE r [<!ENTITY a \"<r/>&a;&a;\">]><r>&a;</r>"},
       {"50,000 references to markup", "<!DOCTYPE r [<!ENTITY a \"<x>" + std::string(100, 'y') +
                                           "</x>\">]><r>" + Repeat("&a;", 50000) + "</r>"},
+      {"100,000 references in one text",
+       "<!DOCTYPE r [<!ENTITY a \"x\">]><r>" + Repeat("&a;", 100000) + "</r>"},
+      {"100,000 ampersands, no name",
+       "<!DOCTYPE r [<!ENTITY a \"x\">]><r>" + Repeat("& ", 100000) + ";&a;</r>"},
   };
   for (const auto& c : cases) {
     const std::string file = Dir + "/self.xml";

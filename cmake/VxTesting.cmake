@@ -10,6 +10,14 @@ if(VX_SANITIZE AND NOT WIN32)
 endif()
 include(GoogleTest)
 
+# Test programs that drive real windows with keys, focus and message boxes. Under Wine all
+# processes of a prefix share one desktop, and a window that one of them shows takes the
+# foreground and the keyboard focus from the others: a key a test posts then reaches no
+# form, and a modal dialog waiting for it never closes. Their cases run one at a time, beside
+# every other test.
+set(VX_DESKTOP_TESTS ui_tests ui_win_tests wizard_tests setup_forms_tests main_form_tests
+    uninstall_form_tests utils_tests setup_start_tests setup_process_tests)
+
 # vx_test(name SOURCES ... DEPS ... [WIN32_SOURCES ...] [RESOURCES ...] [PROPERTIES ...]
 #         [ENVIRONMENT VAR=value...])
 # One GoogleTest program; every test case becomes a CTest test. Cross-built programs are
@@ -34,6 +42,9 @@ function(vx_test name)
   set(properties TIMEOUT 120 LABELS ${name})
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  if(WIN32 AND name IN_LIST VX_DESKTOP_TESTS)
+    list(APPEND properties RESOURCE_LOCK vx_desktop)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

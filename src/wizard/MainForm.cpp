@@ -633,14 +633,15 @@ void TMainForm::RunInstallation() {
   }
   Running_ = false;
   if (failure) ReportFailure(*failure);
-  Wizard()->SetEnabled(true);
   if (failure || installer.Aborted || StopRequested_) {
     // A run that did not complete never offers to start a half-installed tool: the setup
-    // closes without asking again.
+    // closes without asking again, and Back and Next stay disabled until the window is
+    // gone, so that no click can walk on from a half-done run.
     SetModalResult(mrAbort);
     Close();
     return;
   }
+  Wizard()->SetEnabled(true);
   SetModalResult(mrNone);
   Wizard()->Next();
 }

@@ -109,6 +109,7 @@ bool TLaXmlFile::Load(const std::u16string& FileName) {
   ReadingFile_ = FileName;
   Buf_.clear();
   Pos_ = 0;
+  TextEnd_ = npos;
   Sources_.clear();
   Stack_.clear();
   SameNames_.clear();
@@ -182,6 +183,7 @@ size_t TLaXmlFile::SkipWhiteSpaceAt(size_t Index) {
 void TLaXmlFile::Compact() {
   if (Pos_ >= kCompactAt && Pos_ * 2 >= Buf_.size()) {
     Buf_.erase(0, Pos_);
+    TextEnd_ = TextEnd_ == npos || TextEnd_ < Pos_ ? npos : TextEnd_ - Pos_;
     Pos_ = 0;
   }
 }
@@ -297,9 +299,10 @@ void TLaXmlFile::EnterEntity(TLaXmlEntity& Entity, size_t At) {
   Entity.Used = true;
   // The text read so far waits under the replacement text, which is read from its own
   // buffer: nothing of the rest is moved, however often entities are expanded.
-  Sources_.push_back({std::move(Buf_), Pos_, &Entity, Line, Column, LastBreak_});
+  Sources_.push_back({std::move(Buf_), Pos_, &Entity, Line, Column, LastBreak_, TextEnd_});
   Buf_ = Entity.Value;
   Pos_ = 0;
+  TextEnd_ = npos;
 }
 
 bool TLaXmlFile::LeaveEntity() {
@@ -311,6 +314,7 @@ bool TLaXmlFile::LeaveEntity() {
   Line = source.Line;
   Column = source.Column;
   LastBreak_ = source.LastBreak;
+  TextEnd_ = source.TextEnd;
   Sources_.pop_back();
   return true;
 }
@@ -319,9 +323,11 @@ TLaXmlEntity* TLaXmlFile::DeclaredReference(size_t From, size_t End, size_t& Amp
   TLaXmlEntityKinds declared = EntityKinds;
   declared.Exclude(ekPredefined);
   if (declared.Empty()) return nullptr;
-  for (Amp = Buf_.find(u'&', From); Amp < End; Amp = Buf_.find(u'&', Amp + 1)) {
-    Semi = Buf_.find(u';', Amp + 1);
+  for (Amp = Buf_.find(u'&', From); Amp < End; Amp = Buf_.find(u'&', Semi)) {
+    // A name holds neither "&" nor ";": the next of them ends what can be one.
+    Semi = Buf_.find_first_of(u"&;", Amp + 1);
     if (Semi >= End) return nullptr;
+    if (Buf_[Semi] == u'&') continue;
     TLaXmlEntity* entity = Entities_->FindEntity(Buf_.substr(Amp + 1, Semi - Amp - 1));
     if (entity != nullptr && entity->Kind != ekPredefined && declared.Contains(entity->Kind))
       return entity;
@@ -343,8 +349,12 @@ void TLaXmlFile::CharacterData() {
       break;
     }
     if (Buf_[Pos_] == u'<') break;
-    size_t end = FindFrom(u"<", Pos_);
-    if (end == npos) end = Buf_.size();
+    if (TextEnd_ == npos || TextEnd_ < Pos_) {
+      // Without a "<" the text runs to the end of its source, which grows no more.
+      TextEnd_ = FindFrom(u"<", Pos_);
+      if (TextEnd_ == npos) TextEnd_ = Buf_.size();
+    }
+    const size_t end = TextEnd_;
     size_t amp = npos;
     size_t semi = npos;
     TLaXmlEntity* entity = DeclaredReference(Pos_, end, amp, semi);

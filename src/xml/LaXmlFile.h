@@ -122,7 +122,8 @@ class TLaXmlFile : public TObject {
   // At the end of an entity's text: goes on after its reference; false in the document.
   bool LeaveEntity();
   // The first reference in [From, End) to a declared entity that reading expands, with
-  // the positions of its "&" and ";"; nil when there is none.
+  // the positions of its "&" and ";"; nil when there is none. Each character is looked at
+  // a bounded number of times, however many "&" the text holds.
   TLaXmlEntity* DeclaredReference(size_t From, size_t End, size_t& Amp, size_t& Semi);
   bool Markup();
   bool Declaration(size_t End);
@@ -145,6 +146,10 @@ class TLaXmlFile : public TObject {
   // Reading state: unconsumed text from Pos_ on, open elements, the pending whitespace.
   std::u16string Buf_;
   size_t Pos_ = 0;
+  // The first "<" in Buf_ at or after the text being read, once found (npos: not yet).
+  // Text interrupted by many entity references goes on to the same "<" each time it is
+  // taken up again: it is searched for once, not once per reference.
+  size_t TextEnd_ = std::u16string::npos;
   std::vector<TLaXmlElement*> Stack_;
   // The sources waiting under an entity's replacement text being read, innermost last:
   // each with the entity that replaced it, and the position after the reference.
@@ -155,6 +160,7 @@ class TLaXmlFile : public TObject {
     int Line;
     int Column;
     char16_t LastBreak;
+    size_t TextEnd;
   };
   std::vector<TSource> Sources_;
   // Per open element with many children, and per kind of SameNameIndex sibling, the last

@@ -37,14 +37,11 @@ L Sorted(const TStringList& List) {
 }
 
 // An installation as earlier setups leave it: the product's uninstall entry and a
-// directory. The entry is the one every installer built meanwhile detects, so the tests
-// that write it take turns across test processes.
+// directory. The entry is the one every installer built meanwhile detects, so these tests
+// take turns with every other test that installs or writes it, across test processes.
 class ExistingInstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Turn_ = CreateMutexW(nullptr, FALSE, L"VexilonEngineTests.ProductUninstallEntry");
-    ASSERT_NE(Turn_, nullptr);
-    ASSERT_NE(WaitForSingleObject(Turn_, 120000), WAIT_TIMEOUT);
     Payload_ = LoadLibraryExW(BesideTests(u"payload_full.dll").wstring().c_str(), nullptr,
                               LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(Payload_, nullptr);
@@ -56,10 +53,6 @@ class ExistingInstallationTest : public ::testing::Test {
       SHDeleteKeyW(HKEY_LOCAL_MACHINE, AsWide(UninstallKey(key).substr(1)));
     SetPayloadModule(nullptr);
     if (Payload_) FreeLibrary(Payload_);
-    if (Turn_) {
-      ReleaseMutex(Turn_);
-      CloseHandle(Turn_);
-    }
   }
 
   static std::u16string ProductName() { return u"Vexilon 2008"; }
@@ -84,11 +77,11 @@ class ExistingInstallationTest : public ::testing::Test {
     if (!Folder.empty()) registry.WriteString(u"InstallFolder", Folder);
   }
   static void CopyProgram(const std::u16string& Module, const std::u16string& Dir) {
-    ASSERT_TRUE(CopyFileW(BesideTests(Module).wstring().c_str(),
-                          AsWide(Dir + u"\\Vexilon.exe"), FALSE));
+    ASSERT_TRUE(
+        CopyFileW(BesideTests(Module).wstring().c_str(), AsWide(Dir + u"\\Vexilon.exe"), FALSE));
   }
 
-  HANDLE Turn_ = nullptr;
+  test::TFixedKeysLock Lock_;
   HMODULE Payload_ = nullptr;
   std::vector<std::u16string> Entries_;
 };
@@ -120,13 +113,15 @@ TEST_F(ExistingInstallationTest, NothingFoundMeansAFreshInstallation) {
     EXPECT_EQ(installer.InstalledLanguageCount(), 0);
     EXPECT_EQ(installer.ProgramFolder, u"");
     EXPECT_EQ(installer.InstallAction, 2);
-    TModePageState state{dir + u" (5)", u"Mine", {{u"de", true}}, {{u"EN", true}, {u"de-DE", false}}};
+    TModePageState state{
+        dir + u" (5)", u"Mine", {{u"de", true}}, {{u"EN", true}, {u"de-DE", false}}};
     installer.LeaveModePage(state);
     EXPECT_EQ(state.InstallDirectory, dir + u" (5)");
     EXPECT_EQ(state.ProgramFolder, u"Mine");
     EXPECT_TRUE(state.Dictionaries[0].Checked);
     EXPECT_FALSE(state.Languages[1].Checked);
-    EXPECT_EQ(installer.ProductKey, EntryExists(ProductName()) ? u"Vexilon 2008 (2)" : ProductName());
+    EXPECT_EQ(installer.ProductKey,
+              EntryExists(ProductName()) ? u"Vexilon 2008 (2)" : ProductName());
     if (c.Entry) SHDeleteKeyW(HKEY_LOCAL_MACHINE, AsWide(UninstallKey(c.Entry).substr(1)));
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ScratchName.h"
 #include "rtl/SysUtils.h"
 
 namespace vx {
@@ -250,9 +251,7 @@ TEST(PathHelpers, DriveKindOfType) {
 class AbsolutePathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir_ = std::filesystem::temp_directory_path() /
-           ("vx-abs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            std::to_string(reinterpret_cast<uintptr_t>(this)));
+    Dir_ = std::filesystem::temp_directory_path() / vx::test::ScratchName("vx-abs-");
     std::filesystem::create_directories(Dir_);
     Base_ = Dir_.u16string();
   }

@@ -4,6 +4,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <stdexcept>
+
+#include "win/WinHandle.h"
 #else
 #include <stdlib.h>
 
@@ -189,10 +193,13 @@ TEST_F(TUpdateTest, RemoteXmlIncludesComeThroughTheFactorysClient) {
 
 #ifdef _WIN32
 
-// The real registry of the test's private Wine prefix.
+// The real registry of the test's private Wine prefix. Every test process of the run shares
+// it, so one test at a time holds the key: two cases side by side read each other's proxy.
 class TInternetSettings {
  public:
-  TInternetSettings() {
+  TInternetSettings() : Lock_(CreateMutexW(nullptr, FALSE, L"Local\\vx-test-internet-settings")) {
+    if (!Lock_ || WaitForSingleObject(Lock_.Get(), 120000) == WAIT_TIMEOUT)
+      throw std::runtime_error("the Internet settings stay held by another test");
     RegCreateKeyExW(HKEY_CURRENT_USER,
                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0, nullptr,
                     0, KEY_ALL_ACCESS, nullptr, &Key_, nullptr);
@@ -201,6 +208,7 @@ class TInternetSettings {
   ~TInternetSettings() {
     Clear();
     RegCloseKey(Key_);
+    ReleaseMutex(Lock_.Get());
   }
   void Clear() {
     RegDeleteValueW(Key_, L"ProxyServer");
@@ -223,6 +231,7 @@ class TInternetSettings {
   }
 
  private:
+  THandle Lock_;
   HKEY Key_ = nullptr;
 };
 

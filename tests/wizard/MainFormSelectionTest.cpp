@@ -358,7 +358,14 @@ TEST_F(MainFormSelectionTest, AvailableSpaceIsThatOfTheNearestExistingDirectory)
 TEST_F(MainFormSelectionTest, AvailableSpaceAsksTheSystem) {
   EXPECT_GT(TMainForm::VolumeFreeSpace(Dir.u16string()), 0);
   SetInstallDirectory(Dir.u16string() + u"\\Vexilon 2008");
-  EXPECT_EQ((*Form)->AvailableSpace(), TMainForm::VolumeFreeSpace(Dir.u16string()));
+  // Other programs write to the same volume meanwhile: the form's figure lies between the
+  // system's answers just before and just after, give or take what they wrote in between.
+  const int64_t before = TMainForm::VolumeFreeSpace(Dir.u16string());
+  const int64_t available = (*Form)->AvailableSpace();
+  const int64_t after = TMainForm::VolumeFreeSpace(Dir.u16string());
+  const int64_t slack = 256 * 1024 * 1024;
+  EXPECT_GE(available, std::min(before, after) - slack);
+  EXPECT_LE(available, std::max(before, after) + slack);
   EXPECT_EQ(TMainForm::VolumeFreeSpace(Dir.u16string() + u"\\missing"), -1);
 }
 

@@ -273,6 +273,9 @@ TEST_F(MainFlowTest, EscapeDuringTheRunClosesWithoutFinishing) {
     EXPECT_EQ(focusInRun, test::WindowOf(*form->CancelButton()));
     EXPECT_TRUE(form->Installer()->Aborted);
     EXPECT_FALSE(form->Visible());
+    // Nothing to click on the way out of a stopped run.
+    EXPECT_FALSE(form->BackButton()->Enabled());
+    EXPECT_FALSE(form->NextButton()->Enabled());
     EXPECT_NE(form.Page(), pgFinish);
     EXPECT_EQ(form.ExitAsked, 0);
     EXPECT_TRUE(form.Started.empty());
@@ -326,6 +329,8 @@ TEST_F(MainFlowTest, FailedRunIsReportedAndCloses) {
       EXPECT_EQ(form.Messages[0].Text, prefix + c.Message);
     }
     EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(form->BackButton()->Enabled());
+    EXPECT_FALSE(form->NextButton()->Enabled());
     EXPECT_NE(form.Page(), pgFinish);
     EXPECT_EQ(form.ExitAsked, 0);
     EXPECT_TRUE(form.Started.empty());

@@ -277,7 +277,7 @@ TEST_F(SetupForms, ExtractionAsksThroughThePasswordDialog) {
   EXPECT_FALSE(installer.OnPasswordRequest(password));
   EXPECT_EQ(password, u"");
   Later([] {
-    SetWindowTextW(GetFocus(), L"open sesame");
+    SetWindowTextW(test::KeyboardFocus(), L"open sesame");
     PressKey(VK_RETURN);
   });
   EXPECT_TRUE(installer.OnPasswordRequest(password));
@@ -437,8 +437,8 @@ TEST_F(SetupForms, BrokenSatelliteFormLeavesTheFormsAndReportsFailure) {
   const std::u16string language = GetCurrentLanguage();
   for (const char16_t* broken : {u"BRK", u"ARE"}) {
     SCOPED_TRACE(ToUtf8(broken));
-    EXPECT_FALSE(SetNewLanguage(broken, lfNoThreadLocale | lfNoFormatSettings | lfMirrorLayouts,
-                                u""));
+    EXPECT_FALSE(
+        SetNewLanguage(broken, lfNoThreadLocale | lfNoFormatSettings | lfMirrorLayouts, u""));
     EXPECT_EQ(Texts(*exit), exitTexts);
     EXPECT_EQ(Texts(*wizard), wizardTexts);
     EXPECT_EQ(Bounds(*exit), exitBounds);

@@ -379,6 +379,34 @@ TEST(XmlFileTest, ReferencesInReplacementTextAreExpandedAndRecursionRaises) {
   }
 }
 
+// Text with references among stray ampersands and semicolons: each declared reference is
+// found, whatever comes before it; the rest stays text. (How long such text takes, with many
+// references, is the XML benchmark's to show.)
+TEST(XmlFileTest, EveryDeclaredReferenceInTextIsFoundAmongOtherAmpersands) {
+  const std::string subset =
+      "<!DOCTYPE r [<!ENTITY a 'A'><!ENTITY b '<i>B&a;</i>'><!ENTITY c '&a;&a;&b;'>]>";
+  struct TCase {
+    std::string Content;
+    std::u16string Canon;
+  } cases[] = {
+      {"&x&a;", u"<r>&amp;xA</r>"},
+      {"&a b;&a;", u"<r>&amp;a b;A</r>"},
+      {"& ;&a;&amp;&b;", u"<r>&amp; ;A&amp;<i>BA</i></r>"},
+      {"a &amp; b &a;;&b;&c;", u"<r>a &amp; b A;<i>BA</i>AA<i>BA</i></r>"},
+      {"&a;&b;&a;<i/>&a;&a;", u"<r>A<i>BA</i>A<i></i>AA</r>"},
+      {"&&a;&&&b;;", u"<r>&amp;A&amp;&amp;<i>BA</i>;</r>"},
+      {"&c;&c;x", u"<r>AA<i>BA</i>AA<i>BA</i>x</r>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Content);
+    TLaXmlFile xml;
+    xml.Options = {xoPreserveWhiteSpace};
+    const xmltest::TFailure f = Failure(xml, subset + "<r>" + c.Content + "</r>");
+    EXPECT_FALSE(f.Raised) << ToUtf8(f.Text);
+    EXPECT_EQ(CanonicalXml(xml), c.Canon);
+  }
+}
+
 TEST(XmlFileTest, NestingIsBounded) {
   const int deep = 200000;
   TLaXmlFile xml;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ScratchName.h"
 #include "rtl/SysUtils.h"
 
 namespace vx::ziptest {
@@ -43,10 +44,7 @@ inline std::string DataBin() {
 class TScratchDir {
  public:
   TScratchDir() {
-    static int counter = 0;
-    Path_ = std::filesystem::temp_directory_path() /
-            ("vxzip-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(++counter));
+    Path_ = std::filesystem::temp_directory_path() / vx::test::ScratchName("vxzip-test-");
     std::filesystem::remove_all(Path_);
     std::filesystem::create_directories(Path_);
   }

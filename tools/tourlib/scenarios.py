@@ -179,11 +179,12 @@ class Run:
 # --- helpers of the scenarios ----------------------------------------------------------------
 
 # The uninstaller runs from a private copy in the temporary folder, which cannot remove
-# itself: the system removes it at the next restart.
+# itself: the system removes it at the next restart. A second uninstall since the last
+# restart adds its copy to the list the first one started.
 UNINSTALLER_COPY = [
     ("added", "C:/users/*/Temp/vx*"),
-    ("added", r"HKLM\System\CurrentControlSet\Control\Session Manager /v "
-              "PendingFileRenameOperations"),
+    ("any", r"HKLM\System\CurrentControlSet\Control\Session Manager /v "
+            "PendingFileRenameOperations"),
 ]
 
 
@@ -707,6 +708,11 @@ def hostile(run):
         touched = [c for c in changes if c.path.startswith("~/Elsewhere")]
         if touched:
             raise TourError("the setup wrote through the link: " + ", ".join(map(str, touched)))
+        # The personal folder is known before the first write of the run: a link there is
+        # refused before anything at all is made. One below it is met by the extraction.
+        if link == PERSONAL_DIR and changes:
+            raise TourError("the setup wrote before it refused the link at the personal "
+                            "folder: " + ", ".join(map(str, changes[:10])))
         if run.path(PROGRAM_DIR + "/VxUninstall.exe").is_file():
             run.uninstall_from(DEFAULT_DIRECTORY)
         run.check(before, uninstalled(), f"link at {link.rsplit('/', 1)[-1]}")

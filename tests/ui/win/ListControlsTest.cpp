@@ -575,7 +575,9 @@ TEST(ListControlsTest, AGroupsMnemonicFocusesWhereTabWouldEnterIt) {
   hidden->SetVisible(false);
   edit->SetTabOrder(0);
   std::vector<TWinControl*> seen;
-  const auto alt = [](char16_t Letter) { PostMessageW(GetFocus(), WM_SYSCHAR, Letter, 1 << 29); };
+  const auto alt = [](char16_t Letter) {
+    PostMessageW(test::KeyboardFocus(), WM_SYSCHAR, Letter, 1 << 29);
+  };
   f.Form.OnShow = [&](TObject*) {
     Later([&] {
       alt(u'o');

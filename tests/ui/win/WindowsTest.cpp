@@ -397,7 +397,7 @@ namespace {
 
 // Alt and a letter as the keyboard posts it to the focused window.
 void PressAlt(char16_t Letter) {
-  PostMessageW(GetFocus(), WM_SYSCHAR, Letter, 1 << 29);
+  PostMessageW(test::KeyboardFocus(), WM_SYSCHAR, Letter, 1 << 29);
 }
 
 TEST(WindowsTest, AltAcceleratorsFocusOrClick) {
