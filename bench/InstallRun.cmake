@@ -5,7 +5,7 @@
 #   cmake --build build/win64 -j2 --target install_run_bench
 # or by hand (see install_run_bench.py --help for the options):
 #   bench/install_run_bench.py --bench build/win64/bench/bench_install_run.exe \
-#     --vxzip build/win64/src/zip/vxzip.exe --module build/win64/bench/install_run_payload.dll
+#     --vxzip build/win64/tools/cli/vxzip.exe --module build/win64/bench/install_run_payload.dll
 # It keeps its archives (and the payload modules made from them, ~0.4 GB in all) in
 # /dev/shm/vx-install-bench and its Wine prefix in build/win64/bench-wineprefix; a run takes
 # about two minutes on an idle 2-core machine (the first one makes the payloads and the

@@ -11,8 +11,8 @@
 #include <iostream>
 #include <string>
 
-#include "foundation/LaXmlFile.h"
 #include "rtl/SysUtils.h"
+#include "xml/LaXmlFile.h"
 
 namespace {
 

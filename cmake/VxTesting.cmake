@@ -15,7 +15,7 @@ include(GoogleTest)
 # foreground and the keyboard focus from the others: a key a test posts then reaches no
 # form, and a modal dialog waiting for it never closes. Their cases run one at a time, beside
 # every other test.
-set(VX_DESKTOP_TESTS ui_tests ui_win_tests setup_forms_tests main_form_tests
+set(VX_DESKTOP_TESTS ui_tests ui_win_tests wizard_tests setup_forms_tests main_form_tests
     uninstall_form_tests utils_tests setup_start_tests setup_process_tests)
 
 # vx_test(name SOURCES ... DEPS ... [WIN32_SOURCES ...] [RESOURCES ...] [PROPERTIES ...]

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/LaXmlFile.h"
-#include "foundation/LaXmlStrict.h"
-#include "foundation/VxXmlTool.h"
 #include "rtl/Exception.h"
 #include "rtl/Streams.h"
+#include "xml/LaXmlFile.h"
+#include "xml/LaXmlStrict.h"
+#include "xml/VxXmlTool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size == 0) return 0;

@@ -7,7 +7,6 @@
 #include "engine/ExistingInstallation.h"
 #include "engine/LaSystemIntegration.h"
 #include "engine/PackageInfo.h"
-#include "foundation/LaXmlFile.h"
 #include "localization/LaUtils.h"
 #include "res/LaStrings.h"
 #include "rtl/Exception.h"
@@ -19,6 +18,7 @@
 #include "win/WinRegistry.h"
 #include "win/WinResources.h"
 #include "win/WinString.h"
+#include "xml/LaXmlFile.h"
 
 namespace vx {
 

@@ -1,9 +1,6 @@
-// The system integration on the Windows registry and file system, and the installer
-// operations built on it.
+// The system integration on the Windows registry and file system.
 #include <windows.h>
 
-#include "engine/Installer.h"
-#include "engine/LaInstaller.h"
 #include "engine/LaSystemIntegration.h"
 #include "engine/LaUninstallFile.h"
 #include "localization/LaUtils.h"
@@ -115,46 +112,5 @@ bool IntegrateVcl(TLaUninstallFile& Log, const std::u16string& VclDir) {
 }
 
 }  // namespace integration
-
-// The installer's operations.
-
-void TLaInstaller::RegisterWinHelpFile(const std::u16string& FileName) {
-  integration::RegisterWinHelpFile(UninstallLog(), FileName);
-}
-
-std::u16string TLaInstaller::UniqueFileName(const std::u16string& Name) {
-  return integration::UniqueFileName(Name, [](const std::u16string& N) { return FileExists(N); });
-}
-
-std::u16string TLaInstaller::UniqueDirectoryName(const std::u16string& Dir) {
-  return integration::UniqueName(Dir, [](const std::u16string& N) { return DirectoryExists(N); });
-}
-
-std::u16string TLaInstaller::UniqueUninstallKey(const std::u16string& Name) {
-  TRegistry registry;
-  registry.SetRootKey(HKEY_LOCAL_MACHINE);
-  // Reading is all it takes: a user without administrative rights gets a free name too.
-  if (!registry.OpenKeyReadOnly(kUninstallRoot)) return Name;
-  return integration::UniqueName(
-      Name, [&registry](const std::u16string& N) { return registry.KeyExists(N); });
-}
-
-bool TInstaller::IsIdeInstalled(const std::u16string& Key) {
-  return integration::IsIdeInstalled(Key);
-}
-
-void TInstaller::RegisterIdeHelp(const std::u16string& Key, const std::u16string& BaseName) {
-  integration::RegisterIdeHelp(UninstallLog(), Key, BaseName);
-}
-
-void TInstaller::AddIdeSearchPath(const std::u16string& Key, const std::u16string& ValueName,
-                                  const std::u16string& Dir) {
-  integration::AddIdeSearchPath(Key, ValueName, Dir);
-}
-
-void TInstaller::MergeHelpLine(const std::u16string& FileName, const std::u16string& HelpFile,
-                               const std::u16string& Directive) {
-  integration::MergeHelpLine(UninstallLog(), FileName, HelpFile, Directive);
-}
 
 }  // namespace vx

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "foundation/LaXmlFile.h"
 #include "rtl/Exception.h"
 #include "rtl/SysUtils.h"
+#include "xml/LaXmlFile.h"
 
 namespace vx {
 

@@ -6,11 +6,11 @@
 
 #include <climits>
 #include <cwchar>
-#include <exception>
 
 #include "foundation/LaMultiLanguage.h"
 #include "rtl/SysUtils.h"
 #include "win/WinCom.h"
+#include "win/WinEnumCallback.h"
 #include "win/WinString.h"
 
 namespace vx::conv {
@@ -98,22 +98,6 @@ class TComSession : public TMLangSession {
   TComPtr<IEnumCodePage> Enumerator_;
 };
 
-const std::function<void(uint32_t)>* EnumTarget = nullptr;
-std::exception_ptr EnumError;
-
-BOOL CALLBACK EnumCodePagesProc(LPWSTR Text) {
-  // No exception may unwind through the system's enumeration.
-  try {
-    int32_t codePage = 0;
-    if (Text && TryStrToInt(FromWide(Text), codePage) && codePage > 0)
-      (*EnumTarget)(static_cast<uint32_t>(codePage));
-    return TRUE;
-  } catch (...) {
-    EnumError = std::current_exception();
-    return FALSE;
-  }
-}
-
 }  // namespace
 
 void StartMLangService() {
@@ -170,11 +154,14 @@ int SystemFromUnicode(std::u16string_view Text, uint32_t CodePage, bool WithFlag
 }
 
 void EnumInstalledCodePages(const std::function<void(uint32_t CodePage)>& Callback) {
-  EnumTarget = &Callback;
-  EnumError = nullptr;
-  EnumSystemCodePagesW(EnumCodePagesProc, CP_INSTALLED);
-  EnumTarget = nullptr;
-  if (EnumError) std::rethrow_exception(std::exchange(EnumError, nullptr));
+  EnumerateWith(
+      [&Callback](LPWSTR Text) {
+        int32_t codePage = 0;
+        if (Text && TryStrToInt(FromWide(Text), codePage) && codePage > 0)
+          Callback(static_cast<uint32_t>(codePage));
+        return true;
+      },
+      [](auto& Proc) { return EnumSystemCodePagesW(Proc.WithoutParam, CP_INSTALLED); });
 }
 
 bool SystemIsAlpha(char16_t C) {

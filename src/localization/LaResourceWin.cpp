@@ -14,6 +14,7 @@
 #include "rtl/FormatSettings.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
+#include "win/WinEnumCallback.h"
 #include "win/WinHandle.h"
 #include "win/WinRegistry.h"
 #include "win/WinResStrings.h"
@@ -163,22 +164,14 @@ void UnloadSatellite() {
   m.Satellite.Reset();
 }
 
-std::vector<LCID>* g_collectedLocales = nullptr;
-
-BOOL CALLBACK CollectLocale(LPWSTR Text) {
-  try {
-    g_collectedLocales->push_back(static_cast<LCID>(std::wcstoul(Text, nullptr, 16)));
-  } catch (...) {
-    return FALSE;  // never unwind through the system's enumeration
-  }
-  return TRUE;
-}
-
 std::vector<LCID> SupportedLocales() {
   std::vector<LCID> locales;
-  g_collectedLocales = &locales;
-  EnumSystemLocalesW(CollectLocale, LCID_SUPPORTED);
-  g_collectedLocales = nullptr;
+  EnumerateWith(
+      [&locales](LPWSTR Text) {
+        locales.push_back(static_cast<LCID>(std::wcstoul(Text, nullptr, 16)));
+        return true;
+      },
+      [](auto& Callback) { return EnumSystemLocalesW(Callback.WithoutParam, LCID_SUPPORTED); });
   return locales;
 }
 
@@ -203,33 +196,6 @@ TDateTime DateTimeOfLocalFileTime(const FILETIME& Local) {
   if (!FileTimeToSystemTime(&Local, &st)) return 0;
   return ComposeDateTime(EncodeDate(st.wYear, st.wMonth, st.wDay),
                          EncodeTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds));
-}
-
-struct TEraCollector {
-  TFormatSettings* Settings = nullptr;
-  int Count = 0;
-  bool Offsets = false;
-};
-TEraCollector g_eras;
-
-BOOL CALLBACK CollectEra(LPWSTR Text) {
-  if (g_eras.Count >= 7) return FALSE;
-  const int slot = g_eras.Count++;
-  if (g_eras.Offsets)
-    g_eras.Settings->EraYearOffsets[slot] = static_cast<int>(std::wcstol(Text, nullptr, 10));
-  else
-    g_eras.Settings->EraNames[slot] = FromWide(Text);
-  return TRUE;
-}
-
-BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD Language, LONG_PTR Param) {
-  auto* languages = reinterpret_cast<std::vector<uint16_t>*>(Param);
-  try {
-    languages->push_back(Language);
-  } catch (...) {
-    return FALSE;
-  }
-  return TRUE;
 }
 
 }  // namespace
@@ -341,11 +307,24 @@ void ReloadFormatSettings(uint32_t Lcid) {
   if ((system == 4 || system == 17 || system == 18) && calendar >= 3 && calendar <= 5) {
     f.EraNames.fill(u"");
     f.EraYearOffsets.fill(-1);
-    g_eras = {&f, 0, false};
-    EnumCalendarInfoW(CollectEra, Lcid, static_cast<CALID>(calendar), CAL_SERASTRING);
-    g_eras = {&f, 0, true};
-    EnumCalendarInfoW(CollectEra, Lcid, static_cast<CALID>(calendar), CAL_IYEAROFFSETRANGE);
-    g_eras = {};
+    // The era names, then their year offsets: at most seven of each.
+    for (const bool offsets : {false, true}) {
+      int count = 0;
+      EnumerateWith(
+          [&](LPWSTR Text) {
+            if (count >= 7) return false;
+            const int slot = count++;
+            if (offsets)
+              f.EraYearOffsets[slot] = static_cast<int>(std::wcstol(Text, nullptr, 10));
+            else
+              f.EraNames[slot] = FromWide(Text);
+            return true;
+          },
+          [&](auto& Callback) {
+            return EnumCalendarInfoW(Callback.WithoutParam, Lcid, static_cast<CALID>(calendar),
+                                     offsets ? CAL_IYEAROFFSETRANGE : CAL_SERASTRING);
+          });
+    }
   }
 }
 
@@ -672,8 +651,15 @@ uint16_t GetFormResourceLanguage() {
     const std::span<const uint8_t> bytes = ModuleResourceBytes(m.Instance, rcdata, name);
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "TPF0", 4) != 0) continue;
     std::vector<uint16_t> languages;
-    EnumResourceLanguagesW(m.Instance, RT_RCDATA, AsWide(name), CollectLanguage,
-                           reinterpret_cast<LONG_PTR>(&languages));
+    EnumerateWith(
+        [&languages](HMODULE, LPCWSTR, LPCWSTR, WORD Language) {
+          languages.push_back(Language);
+          return true;
+        },
+        [&](auto& Callback) {
+          return EnumResourceLanguagesW(m.Instance, RT_RCDATA, AsWide(name), Callback.WithParam,
+                                        Callback.Param());
+        });
     uint16_t found = 0;
     if (languages.size() == 1) {
       found = languages[0];

@@ -40,6 +40,10 @@ class TCommitStream;
 
 class TLaTextFile : public TObject {
  public:
+  // The bytes read from the file at a time. Large enough that reading a big file is not a
+  // system call per line; tests probe the edges of the buffer with it.
+  static constexpr int kBufferSize = 16 * 1024;
+
   TLaTextFile();
   // Opens FileName for reading at once.
   explicit TLaTextFile(const std::u16string& FileName);
@@ -129,8 +133,6 @@ class TLaTextFile : public TObject {
   bool KeepLineBreaks_ = false;
   TLaLineBreaks LineBreaks_;
 
-  // Large enough that reading a big file is not a system call per line.
-  static constexpr int kBufferSize = 16 * 1024;
   // kBufferSize bytes; grows when PeekChar looks further ahead than it holds.
   std::vector<uint8_t> Buffer_ = std::vector<uint8_t>(kBufferSize);
   int BufferPos_ = 0;

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rtl/Classes.h"
+#include "rtl/Exception.h"
 
 namespace vx {
 
@@ -56,6 +58,16 @@ class TStringList : public TPersistent {
   // Object stays with the caller.
   int Add(std::u16string S);
   int AddObject(std::u16string S, TObject* Object);
+  // The same for an owning list, which takes Object once it is stored (or frees it as an
+  // ignored duplicate); when the call raises, Object is freed. A list that does not own
+  // its objects refuses it: it would never be freed.
+  template <class T>
+  int AddObject(std::u16string S, std::unique_ptr<T> Object) {
+    if (!OwnsObjects_) throw EStringListError(u"String list does not own its objects");
+    const int index = AddObject(std::move(S), static_cast<TObject*>(Object.get()));
+    Object.release();
+    return index;
+  }
   // Not allowed in sorted mode. Index may be Count (append).
   void Insert(int Index, std::u16string S);
   void InsertObject(int Index, std::u16string S, TObject* Object);

@@ -8,7 +8,7 @@
 #include "ui/Form.h"
 #include "ui/Screen.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinString.h"
 
 namespace vx {

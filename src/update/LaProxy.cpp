@@ -1,8 +1,8 @@
 #include "update/LaProxy.h"
 
 #include "foundation/LaParser.h"
-#include "foundation/LaXmlEntities.h"
 #include "rtl/SysUtils.h"
+#include "xml/LaXmlEntities.h"
 
 namespace vx {
 

@@ -29,8 +29,8 @@ class TScopedHandle {
   explicit operator bool() const { return IsValid(); }
   Handle Get() const { return Handle_; }
 
-  // Gives the handle up without closing it.
-  Handle Release() {
+  // Gives the handle up without closing it: the caller owns it now.
+  [[nodiscard]] Handle Release() {
     Handle h = Handle_;
     Handle_ = Traits::Null();
     return h;

@@ -3,6 +3,7 @@
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
+#include "win/WinEnumCallback.h"
 #include "win/WinString.h"
 
 namespace vx {
@@ -19,20 +20,6 @@ HRSRC Find(HMODULE Module, const std::u16string& Type, const std::u16string& Nam
   // language first and then fall back, which is the same answer for neutral resources.
   HRSRC found = FindNeutral(Module, Type, Name);
   return found ? found : FindResourceW(Module, AsWide(Name), AsWide(Type));
-}
-
-BOOL CALLBACK CollectName(HMODULE, LPCWSTR, LPWSTR Name, LONG_PTR Param) {
-  auto* names = reinterpret_cast<std::vector<std::u16string>*>(Param);
-  try {
-    if (IS_INTRESOURCE(Name)) {
-      names->push_back(u"#" + IntToStr(static_cast<int64_t>(reinterpret_cast<uintptr_t>(Name))));
-    } else {
-      names->push_back(FromWide(Name));
-    }
-  } catch (...) {
-    return FALSE;  // never unwind through the system's enumeration
-  }
-  return TRUE;
 }
 
 }  // namespace
@@ -62,7 +49,18 @@ std::span<const uint8_t> ModuleResourceBytes(HMODULE Module, const std::u16strin
 
 std::vector<std::u16string> ModuleResourceNames(HMODULE Module, const std::u16string& Type) {
   std::vector<std::u16string> names;
-  EnumResourceNamesW(Module, AsWide(Type), CollectName, reinterpret_cast<LONG_PTR>(&names));
+  EnumerateWith(
+      [&names](HMODULE, LPCWSTR, LPWSTR Name) {
+        if (IS_INTRESOURCE(Name)) {
+          names.push_back(u"#" + IntToStr(static_cast<int64_t>(reinterpret_cast<uintptr_t>(Name))));
+        } else {
+          names.push_back(FromWide(Name));
+        }
+        return true;
+      },
+      [&](auto& Callback) {
+        return EnumResourceNamesW(Module, AsWide(Type), Callback.WithParam, Callback.Param());
+      });
   return names;
 }
 

@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "ui/win/EditWindow.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinSafeLoad.h"
-#include "wizard/LaControls.h"
-#include "wizard/SetupForms.h"
+#include "wizard/LaFileEdit.h"
 
 namespace vx {
 

@@ -250,7 +250,7 @@ void TMainForm::FillLanguageList(bool Sorted) {
     const TStringListUpdate update(items);
     for (const std::u16string& code : codes) {
       const std::u16string name = GetLanguageDisplayName(code);
-      items.AddObject(name, new TLanguageListItem(code, name));
+      items.AddObject(name, std::make_unique<TLanguageListItem>(code, name));
     }
     if (Sorted) items.SetSorted(true);
   }

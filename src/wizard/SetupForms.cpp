@@ -14,7 +14,7 @@
 #include "wizard/BrowseDirectoryDialog.h"
 #include "wizard/DesktopShell.h"
 #include "wizard/ExitSetupDialog.h"
-#include "wizard/LaControls.h"
+#include "wizard/LaFileEdit.h"
 #include "wizard/MainForm.h"
 #include "wizard/PasswordDialog.h"
 

@@ -4,14 +4,9 @@
 // over the open forms (re-translation, mirroring, reading order).
 #pragma once
 
-#include <memory>
-
-#include "ui/ControlPeer.h"
 #include "ui/FormResources.h"
 
 namespace vx {
-
-class TControl;
 
 // Idempotent.
 void InitializeSetupForms();
@@ -27,7 +22,5 @@ class TResourceModuleFormResources : public TFormResources {
  public:
   bool Find(std::u16string_view ClassName, std::span<const uint8_t>& Data) const override;
 };
-
-std::unique_ptr<TControlPeer> MakeLaFileEditWindow(TControl& Control);
 
 }  // namespace vx

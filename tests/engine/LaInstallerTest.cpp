@@ -12,13 +12,13 @@
 #include "common/TempDirTest.h"
 #include "engine/Installer.h"
 #include "engine/PackageInfo.h"
-#include "foundation/LaXmlEntities.h"
 #include "localization/LaUtils.h"
 #include "res/LaStrings.h"
 #include "rtl/Exception.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 #include "win/WinRegistry.h"
+#include "xml/LaXmlEntities.h"
 #include "zip/LaZipReader.h"
 
 namespace vx {

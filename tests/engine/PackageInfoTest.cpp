@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "foundation/LaXmlEntities.h"
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
+#include "xml/LaXmlEntities.h"
 
 namespace vx {
 namespace {

@@ -83,16 +83,18 @@ TEST_F(TextFileTest, EveryLineBreakFormEndsOneLine) {
 }
 
 TEST_F(TextFileTest, LinesLongerThanTheBufferComeWhole) {
-  const std::string line(40000, 'x');
+  // Two and a half buffers of each; the second line starts at an odd offset, so a two-byte
+  // character straddles every buffer boundary in it.
+  constexpr size_t kLength = TLaTextFile::kBufferSize * 5 / 2;
+  const std::string line(kLength, 'x');
   TLaTextFile file;
   file.SetEncoding(teUtf8);
-  // A multi-byte character straddles every 16 KB boundary of the second line.
   std::string accented;
-  for (int i = 0; i < 20000; ++i) accented += "\xC3\xA4";
+  for (size_t i = 0; i < kLength / 2; ++i) accented += "\xC3\xA4";
   const L lines = Lines(file, line + "\n" + accented);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], std::u16string(40000, u'x'));
-  EXPECT_EQ(lines[1], std::u16string(20000, u'\u00E4'));
+  EXPECT_EQ(lines[0], std::u16string(kLength, u'x'));
+  EXPECT_EQ(lines[1], std::u16string(kLength / 2, u'\u00E4'));
 }
 
 TEST_F(TextFileTest, DelimiterSplitsBeforeEachDelimiter) {
@@ -184,7 +186,8 @@ TEST_F(TextFileTest, PeekCharReachesPastTheBuffer) {
       {"single byte", teAnsi, 1252, "", "x", "\xE4", "y", u'\u00E4'},
   };
   for (const Case& c : cases) {
-    for (size_t offset = 250; offset <= 260; ++offset) {
+    constexpr size_t kBuffer = TLaTextFile::kBufferSize;
+    for (size_t offset = kBuffer - 6; offset <= kBuffer + 4; ++offset) {
       if ((offset - c.Mark.size()) % c.Filler.size() != 0) continue;
       const int before = static_cast<int>((offset - c.Mark.size()) / c.Filler.size());
       SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(offset));

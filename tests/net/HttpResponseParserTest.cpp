@@ -103,11 +103,14 @@ TEST(HttpResponseParserTest, RefusesMalformedAndOversizedAnswers) {
             "b\r\n",
        THttpParseFault::Header},
       {"fold without a header", ok + " folded\r\n", THttpParseFault::Header},
-      {"headers without end", ok + std::string(70000, 'h'), THttpParseFault::HeadersTooLong},
+      {"headers without end", ok + std::string(THttpResponseParser::kMaxHeaderBytes, 'h'),
+       THttpParseFault::HeadersTooLong},
       {"many headers",
        [&] {
          std::string t = ok;
-         for (int i = 0; i < 4000; ++i) t += "X-Filler: 0123456789\r\n";
+         // 22 bytes a line: more than the headers may take.
+         for (size_t i = 0; i < THttpResponseParser::kMaxHeaderBytes / 16; ++i)
+           t += "X-Filler: 0123456789\r\n";
          return t;
        }(),
        THttpParseFault::HeadersTooLong},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,49 @@ TEST(StringList, IgnoredDuplicateObjectIsFreedByAnOwningList) {
   EXPECT_EQ(list.Objects(0), first);
   EXPECT_EQ(list.AddObject(u"a", first), 0) << "its own object is not freed";
   EXPECT_EQ(destroyed, 1);
+}
+
+// An object handed over as a unique_ptr is never lost: the list holds it, frees it as an
+// ignored duplicate, or it is freed when the call raises or the list does not own objects.
+TEST(StringList, ObjectsHandedOverWholeAreHeldOrFreed) {
+  struct Case {
+    const char* Name;
+    bool Owns;
+    TDuplicates Duplicates;
+    const char16_t* Second;  // the string the second object is added under
+    bool Raises;
+    int FreedAtOnce;  // the second object
+  };
+  const Case cases[] = {
+      {"owning list, new string", true, dupError, u"b", false, 0},
+      {"owning list, ignored duplicate", true, dupIgnore, u"a", false, 1},
+      {"owning list, duplicate refused", true, dupError, u"a", true, 1},
+      {"list that does not own its objects", false, dupAccept, u"b", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int destroyed = 0;
+    {
+      TStringList list;
+      list.SetSorted(true);
+      list.SetDuplicates(c.Duplicates);
+      list.SetOwnsObjects(true);
+      auto first = std::make_unique<TCounted>(destroyed);
+      TCounted* held = first.get();
+      EXPECT_EQ(list.AddObject(u"a", std::move(first)), 0);
+      list.SetOwnsObjects(c.Owns);
+      if (c.Raises) {
+        EXPECT_THROW(list.AddObject(c.Second, std::make_unique<TCounted>(destroyed)),
+                     EStringListError);
+      } else {
+        list.AddObject(c.Second, std::make_unique<TCounted>(destroyed));
+      }
+      EXPECT_EQ(destroyed, c.FreedAtOnce);
+      EXPECT_EQ(list.Objects(0), held);
+      list.SetOwnsObjects(true);
+    }
+    EXPECT_EQ(destroyed, 2) << "the list freed the rest";
+  }
 }
 
 TEST(StringList, TextSplitsAtEveryLineBreakKind) {

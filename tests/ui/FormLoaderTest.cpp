@@ -71,37 +71,6 @@ TEST_F(FormLoaderTest, CreatesComponentsAndSetsEveryKindOfValue) {
   EXPECT_EQ(form.ComponentState(), TComponentState{});
 }
 
-TEST_F(FormLoaderTest, WizardIsWiredAndRestartsOnItsFirstPage) {
-  test::TSampleWizardForm form;
-  InitInheritedComponent(form, Sample);
-  auto& wizard = dynamic_cast<TLaWizard&>(*form.FindComponent(u"Wizard"));
-  auto& pages = dynamic_cast<TPageControl&>(*form.FindComponent(u"Pages"));
-  auto& back = dynamic_cast<TButton&>(*form.FindComponent(u"BackButton"));
-  auto& next = dynamic_cast<TButton&>(*form.FindComponent(u"NextButton"));
-  ASSERT_EQ(pages.PageCount(), 3);
-  EXPECT_EQ(pages.ActivePageIndex(), 0);
-  EXPECT_EQ(form.Text(), u"Sample - Welcome");
-  EXPECT_FALSE(back.Enabled());
-  EXPECT_TRUE(next.Default());
-  // A form is hidden until it is shown: its page is not showing, so the focus is left alone.
-  EXPECT_EQ(form.ActiveControl(), nullptr);
-  form.SetVisible(true);
-  wizard.Restart();
-  EXPECT_EQ(form.ActiveControl(), form.FindComponent(u"AcceptBox"));
-
-  form.SkipSecond = true;
-  next.Click();  // OnNext bound to the form's handler skips the second page
-  EXPECT_EQ(pages.ActivePageIndex(), 2);
-  EXPECT_EQ(next.Text(), u"&Finish");
-  EXPECT_FALSE(back.Enabled());  // woDisableBack on the last page
-  next.Click();
-  EXPECT_EQ(form.Finished, 1);
-
-  form.DestroyComponent(&pages);
-  EXPECT_EQ(wizard.PageControlRef(), nullptr);
-  EXPECT_EQ(wizard.PageControl(), nullptr);
-}
-
 TEST_F(FormLoaderTest, InheritedFormReadsTheBaseStreamFirst) {
   TMemoryFormResources source;
   source.Add(u"TBaseForm", Compile(R"(object BaseForm: TBaseForm

@@ -29,11 +29,5 @@ VX_CLASS_INFO(
         prop::Float<&TSampleColumns::When, &TSampleColumns::SetWhen>(u"When"),
         prop::Str<&TSampleColumns::Wide, &TSampleColumns::SetWide>(u"Wide", kTypeWideString),
     });
-VX_CLASS_INFO(TSampleWizardForm, {},
-              {
-                  prop::Method<&TSampleWizardForm::WizardNext>(u"WizardNext",
-                                                               kTypeLaWizardNextEvent),
-                  prop::Method<&TSampleWizardForm::WizardFinish>(u"WizardFinish", kTypeNotifyEvent),
-              });
 
 }  // namespace vx::test

@@ -10,7 +10,6 @@
 #include "ui/Form.h"
 #include "ui/FormResources.h"
 #include "ui/FormText.h"
-#include "wizard/LaWizard.h"
 
 namespace vx {
 
@@ -105,19 +104,6 @@ class TSampleColumns : public TComponent {
 
 class TSampleForm : public TBaseForm {
   VX_COMPONENT(TSampleForm, TBaseForm)
-};
-
-// A wizard form: pages, Back and Next, and the wizard's events counted.
-class TSampleWizardForm : public TForm {
-  VX_COMPONENT(TSampleWizardForm, TForm)
-
- public:
-  void WizardNext(TObject*, int Page, int& NextPage) {
-    if (Page == 0 && SkipSecond) NextPage = 2;
-  }
-  void WizardFinish(TObject*) { ++Finished; }
-  bool SkipSecond = false;
-  int Finished = 0;
 };
 
 // Installs a stream source for the life of the object.

@@ -16,28 +16,12 @@
 #include "ui/Control.h"
 #include "ui/Form.h"
 #include "ui/win/WinPeer.h"
-#include "win/WinScreenshot.h"
 
 namespace vx::test {
 
 inline HWND WindowOf(const TControl& Control) {
   auto* peer = dynamic_cast<TWinPeer*>(Control.Peer());
   return peer ? peer->Handle() : nullptr;
-}
-
-// Lets a shown form finish painting, saves it as Name.png in VX_SHOT_DIR (the screenshot
-// programs run through tools/screenshots) and names the file on standard output.
-inline void SaveFormShot(TCustomForm& Form, const std::u16string& Name) {
-  for (int i = 0; i < 20; ++i) {
-    Application().ProcessMessages();
-    Sleep(10);
-  }
-  RedrawWindow(WindowOf(Form), nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Application().ProcessMessages();
-  if (!SaveScreenshot(WindowOf(Form), Name))
-    throw Exception(u"VX_SHOT_DIR is not set: run this program through tools/screenshots");
-  std::wcout << reinterpret_cast<const wchar_t*>(Name.c_str()) << L".png\n";
 }
 
 // Runs Step once the loop that is running now gets to it (a modal form's loop, say).

@@ -15,9 +15,9 @@
 #endif
 
 #include "UpdateTestUtil.h"
-#include "foundation/LaXmlFile.h"
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
+#include "xml/LaXmlFile.h"
 
 namespace vx {
 namespace {

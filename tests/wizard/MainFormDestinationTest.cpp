@@ -22,7 +22,7 @@
 #include "rtl/SysUtils.h"
 #include "ui/ListBox.h"
 #include "win/WinString.h"
-#include "wizard/LaControls.h"
+#include "wizard/LaFileEdit.h"
 
 namespace vx {
 

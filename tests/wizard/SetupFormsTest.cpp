@@ -23,7 +23,7 @@
 #include "win/WinCom.h"
 #include "wizard/BrowseDirectoryDialog.h"
 #include "wizard/ExitSetupDialog.h"
-#include "wizard/LaControls.h"
+#include "wizard/LaFileEdit.h"
 #include "wizard/PasswordDialog.h"
 #include "wizard/SetupForms.h"
 

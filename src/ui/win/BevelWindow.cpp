@@ -2,7 +2,7 @@
 // and lets every click through to what lies under it.
 #include "ui/Bevel.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 #include "ui/Button.h"
 #include "ui/Form.h"
 #include "ui/win/FormWindow.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 // The window of a check box. Right to left, the box stands right of its caption.
 #include "ui/CheckBox.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 
 namespace vx {
 

@@ -8,7 +8,7 @@
 
 #include "ui/CheckListBox.h"
 #include "ui/win/ListBoxWindow.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinString.h"
 
 namespace vx {

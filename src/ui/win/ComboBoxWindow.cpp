@@ -10,7 +10,7 @@
 
 #include "ui/ListBox.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinString.h"
 
 namespace vx {

@@ -1,6 +1,6 @@
 #include "ui/win/EditWindow.h"
 
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinString.h"
 
 namespace vx {

@@ -8,7 +8,8 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
+#include "win/WinEnumCallback.h"
 #include "win/WinHandle.h"
 #include "win/WinString.h"
 
@@ -48,8 +49,15 @@ int WindowDpi(HWND Window) {
 class TDisabledWindows {
  public:
   explicit TDisabledWindows(HWND Modal) : Modal_(Modal) {
-    EnumThreadWindows(GetCurrentThreadId(), &TDisabledWindows::Collect,
-                      reinterpret_cast<LPARAM>(this));
+    EnumerateWith(
+        [this](HWND Window) {
+          if (Window != Modal_ && IsWindowVisible(Window) && IsWindowEnabled(Window))
+            Windows_.push_back(Window);
+          return true;
+        },
+        [](auto& Callback) {
+          return EnumThreadWindows(GetCurrentThreadId(), Callback.WithParam, Callback.Param());
+        });
     for (HWND w : Windows_) EnableWindow(w, FALSE);
   }
   ~TDisabledWindows() { Restore(); }
@@ -63,13 +71,6 @@ class TDisabledWindows {
   }
 
  private:
-  static BOOL CALLBACK Collect(HWND Window, LPARAM Param) {
-    auto* self = reinterpret_cast<TDisabledWindows*>(Param);
-    if (Window != self->Modal_ && IsWindowVisible(Window) && IsWindowEnabled(Window))
-      self->Windows_.push_back(Window);
-    return TRUE;
-  }
-
   HWND Modal_;
   std::vector<HWND> Windows_;
 };

@@ -4,7 +4,7 @@
 // to left the button stands right of its caption.
 #include "ui/RadioGroup.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 
 namespace vx {
 

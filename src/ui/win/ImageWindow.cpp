@@ -3,7 +3,7 @@
 // picture never mirrors: right to left, only the image's place on the form changes.
 #include "ui/Image.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 
 namespace vx {
 

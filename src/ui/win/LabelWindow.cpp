@@ -4,7 +4,7 @@
 // mnemonic moves the focus there.
 #include "ui/Label.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinString.h"
 
 namespace vx {

@@ -4,7 +4,7 @@
 // shows its items at the right and its scroll bar at the left everywhere.
 #include "ui/win/ListBoxWindow.h"
 
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinString.h"
 
 namespace vx {

@@ -3,7 +3,7 @@
 // by the system only when the window is made, so changing them makes the window again.
 #include "ui/Memo.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinString.h"
 
 namespace vx {

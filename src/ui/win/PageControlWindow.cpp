@@ -9,7 +9,7 @@
 
 #include "ui/PageControl.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinString.h"
 
 namespace vx {

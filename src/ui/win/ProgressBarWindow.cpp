@@ -6,7 +6,7 @@
 
 #include "ui/ProgressBar.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 #include "win/WinString.h"
 
 namespace vx {

@@ -9,7 +9,7 @@
 #include "ui/ShellTreeView.h"
 #include "ui/win/ShellFolderTree.h"
 #include "ui/win/WinPeer.h"
-#include "ui/win/Windows.h"
+#include "ui/win/WindowPeers.h"
 
 namespace vx {
 

@@ -1,1 +1,0 @@
-list(APPEND VX_WIN_SOURCES WinResources.cpp)

@@ -1,9 +1,0 @@
-#include "wizard/LaControls.h"
-
-namespace vx {
-
-VX_CLASS_INFO(TLaFileEdit,
-              {prop::Ord<&TLaFileEdit::AutoComplete, &TLaFileEdit::SetAutoComplete>(u"AutoComplete",
-                                                                                    kTypeBoolean)});
-
-}  // namespace vx

@@ -1,1 +1,0 @@
-list(APPEND VX_FOUNDATION_TEST_SOURCES LaStringTest.cpp LaStringConversionTest.cpp)

@@ -1,1 +1,0 @@
-vx_test(codepage_tests SOURCES LaCodePagesTest.cpp LaCodePagesConversionTest.cpp DEPS vx_localization)
