@@ -303,8 +303,10 @@ bool TLaInstaller::WriteInPlace(const std::u16string& FName) const {
 }
 
 void TLaInstaller::EntryStart(std::u16string& FName, bool& Skip, bool Expands) {
-  // Once aborted, nothing more is offered, written or recorded.
-  if (Aborted) {
+  // Once aborted, nothing more is offered, written or recorded, but for the uninstaller,
+  // which comes first and is always written whole: a run stopped at once still leaves,
+  // beside its log, the program that removes what it made.
+  if (Aborted && CurrentComponent != nullptr) {
     Skip = true;
     return;
   }

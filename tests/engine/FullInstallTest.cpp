@@ -434,6 +434,20 @@ TEST_F(FullInstallTest, AbortDuringExtractionSavesTheLogAndSkipsTheRest) {
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Uninstall(u"Vexilon 2008")));
 }
 
+// Cancelled at the first report, before the uninstaller is written: it is written all the
+// same, and nothing else, so that what the run made (its log, the personal folder) can be
+// removed by the uninstaller beside the log.
+TEST_F(FullInstallTest, AbortAtTheFirstReportStillWritesTheUninstaller) {
+  auto installer = Prepare(App(), PathOf("Personal"));
+  installer->OnProgress = [](TObject*, int, bool& Abort) { Abort = true; };
+  installer->Install();
+  EXPECT_TRUE(installer->Aborted);
+  EXPECT_TRUE(fs::exists(fs::path(App() + u"\\VxUninstall.exe")));
+  EXPECT_TRUE(fs::exists(fs::path(App() + u"\\VxUninstall.dat")));
+  EXPECT_FALSE(fs::exists(fs::path(App() + u"\\Vexilon.exe")));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Uninstall(u"Vexilon 2008")));
+}
+
 TEST_F(FullInstallTest, FailureHalfWaySavesTheLogAndRaises) {
   // A file where the NET pack needs its directory: extraction cannot go on.
   fs::create_directories(fs::path(App()));

@@ -10,7 +10,7 @@ from pathlib import Path
 from .display import Display, TourError, wait_for
 from .machine import Expected, Machine
 from .wizard import (CANCEL_BUTTON, EXIT_TITLE, LANGUAGE_ROW, NEXT_BUTTON, PAGES_ORIGIN,
-                     PASSWORD_TITLE, PROGRAM_END, README_CHECK, TOOL_TITLE, Pacer, Session,
+                     PASSWORD_TITLE, PROGRAM_END, README_CHECK, TOOL_TITLE, Session, Stepper,
                      Uninstaller, Wizard)
 
 PRODUCT = "Vexilon 2008"
@@ -233,28 +233,6 @@ def check_unchanged(run, texts):
     for place, text in texts.items():
         if run.path(place).read_text(encoding="utf-8") != text:
             raise TourError(f"the user's {place} was altered")
-
-
-def press_at_progress(percent, keys=None, click=None):
-    """An action for the install page: once the progress bar has reached percent, the
-    setup is held (SIGSTOP) while the keys are pressed or the button clicked, so that the
-    input waits for it at that point, then let go."""
-    def during(wizard):
-        if wizard.progress() < percent:
-            return False
-        ids = wizard.linux_ids()
-        wizard.session.machine.pause(ids, True)
-        try:
-            if keys:
-                wizard.display.key(wizard.wid, keys)
-            if click:
-                wizard.click_button(click)
-        finally:
-            wizard.session.machine.pause(ids, False)
-        wizard.session.note("(input during the run)", f"{keys or 'a click'} at "
-                            f"{wizard.progress()} %")
-        return True
-    return during
 
 
 # --- the scenarios --------------------------------------------------------------------------
@@ -496,31 +474,48 @@ def then(*steps):
 def cancel(run, point):
     """Cancelled during the extraction: by Escape at the first report ("early"), by Cancel
     and Exit Setup late in the run ("late"), or by Cancel and Resume ("resume"). Stopped, the
-    log is kept and its uninstaller leaves the machine as before; resumed, it installs."""
+    log is kept and its uninstaller leaves the machine as before; resumed, it installs.
+
+    The demo installation takes a few hundredths of a second: the setup is run in steps
+    (Stepper) from the key that starts it, and the input is given while it is held at the
+    point it is meant for."""
     before = run.snapshot()
     wizard = run.setup()
     wizard.walk(FRESH_PAGES[:-1])
     wizard.wait_page("Select Program Folder")
     wizard.shoot("folder")
+    ids = wizard.linux_ids()
+    if not ids:
+        raise TourError("the setup's process was not found: its run cannot be stepped")
     if point == "early":
-        # Next by Enter, then Escape at once: the key reaches the setup when Next is
-        # already disabled.
-        wizard.key("Return Escape")
+        # Next by Enter and Escape at once: both wait for the held setup, which takes the
+        # Escape during its run, when Next is already disabled.
+        with Stepper(run.machine, ids):
+            wizard.key("Return Escape")
         stopped_without_finish(run, wizard, "Escape")
     else:
-        percent = 40 if point == "late" else 20
+        # The bar shows the whole run, the uninstaller's archive its first ninth or so:
+        # late is once the components are being installed, with most of them still to
+        # come; Resume at the first sight of progress.
+        percent = 15 if point == "late" else 1
         answer = "exit" if point == "late" else "resume"
-        wizard.key("Return")
-        wait_for("the installation to start", lambda: wizard.page() == "Install",
-                 run.session.limit(30), interval=0.01)
-        ids = wizard.linux_ids()
-        if not ids:
-            raise TourError("the setup's process was not found: it cannot be paced")
-        run.session.note("(the run paced)", f"processes {ids}")
-        with Pacer(run.machine, ids):
-            wizard.install_page(during=then(press_at_progress(percent, click=CANCEL_BUTTON),
-                                             exit_dialog(answer)),
-                                allowed=(EXIT_TITLE,))
+        with Stepper(run.machine, ids, slice_seconds=0.001) as stepper:
+            wizard.key("Return")
+            deadline = time.monotonic() + run.session.limit(60)
+            reached = None
+            while reached is None:
+                stepper.step()
+                if time.monotonic() > deadline or wizard.process.poll() is not None:
+                    raise TourError(f"the run did not reach {percent} %")
+                page = wizard.page()
+                if page == "Complete":
+                    raise TourError(f"the run ended before the bar showed {percent} %")
+                shown = wizard.progress() if page == "Install" else 0
+                if shown >= percent:
+                    reached = shown
+            wizard.click_button(CANCEL_BUTTON)
+        run.session.note("(input during the run)", f"a click at {reached} %")
+        wizard.install_page(during=exit_dialog(answer), allowed=(EXIT_TITLE,))
         if answer == "exit":
             stopped_without_finish(run, wizard, "Exit Setup")
         else:
@@ -540,7 +535,8 @@ def escape(run):
     wizard.walk(FRESH_PAGES[:-1])
     wizard.wait_page("Select Program Folder")
     wizard.shoot("folder")
-    wizard.key("Return Escape")
+    with Stepper(run.machine, wizard.linux_ids()):
+        wizard.key("Return Escape")
     stopped_without_finish(run, wizard, "Escape")
 
 

@@ -4,7 +4,6 @@ import os
 import re
 import signal
 import subprocess
-import threading
 import time
 from pathlib import Path
 
@@ -360,30 +359,25 @@ class Wizard:
         return tool
 
 
-class Pacer:
-    """Holds a running program for 95 % of every tenth of a second (SIGSTOP, SIGCONT), as a
-    slow machine would: input meant for a point of its run then reaches that point."""
+class Stepper:
+    """Runs a program in steps: held (SIGSTOP) but for a slice of time at each step(), so
+    that a tour, however slow its looks at the screen on a loaded machine, sees each point
+    of the run and gives its input there: input sent while the program is held waits for
+    it at that point."""
 
-    def __init__(self, machine, ids, running=0.005, held=0.095):
-        self.machine, self.ids = machine, ids
-        self.running, self.held = running, held
-        self.done = threading.Event()
-        self.thread = threading.Thread(target=self.pace, daemon=True)
-
-    def pace(self):
-        while not self.done.is_set():
-            self.machine.pause(self.ids, True)
-            self.done.wait(self.held)
-            self.machine.pause(self.ids, False)
-            self.done.wait(self.running)
+    def __init__(self, machine, ids, slice_seconds=0.005):
+        self.machine, self.ids, self.slice = machine, ids, slice_seconds
 
     def __enter__(self):
-        self.thread.start()
+        self.machine.pause(self.ids, True)
         return self
 
+    def step(self):
+        self.machine.pause(self.ids, False)
+        time.sleep(self.slice)
+        self.machine.pause(self.ids, True)
+
     def __exit__(self, *exc):
-        self.done.set()
-        self.thread.join()
         self.machine.pause(self.ids, False)
 
 
