@@ -224,6 +224,26 @@ def measure(a, wine, work, label, archive, uninstall, net, runs, start):
     }
 
 
+def places(a):
+    """Makes the paths of --bench, --vxzip and --module absolute; returns the Wine prefix
+    (--prefix, default bench-wineprefix in the build tree above --bench) and the work folder
+    (--work, made if missing; default /dev/shm, a tmpfs, when it has room for six times
+    --size-mb, else install-bench in the build tree)."""
+    for name in ("bench", "vxzip", "module"):
+        setattr(a, name, os.path.abspath(getattr(a, name)))
+    build = os.path.dirname(os.path.dirname(a.bench))
+    prefix = os.path.abspath(a.prefix or os.path.join(build, "bench-wineprefix"))
+    work = a.work
+    if not work:
+        shm_free = shutil.disk_usage("/dev/shm").free if os.path.isdir("/dev/shm") else 0
+        need = 6 * a.size_mb * 1000000
+        work = "/dev/shm/vx-install-bench" if shm_free > need else os.path.join(build,
+                                                                               "install-bench")
+    work = os.path.abspath(work)
+    os.makedirs(work, exist_ok=True)
+    return prefix, work
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--bench", required=True, help="bench_install_run.exe")
@@ -237,19 +257,8 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--small-runs", type=int, default=1)
     a = ap.parse_args()
-    for name in ("bench", "vxzip", "module"):
-        setattr(a, name, os.path.abspath(getattr(a, name)))
-    build = os.path.dirname(os.path.dirname(a.bench))
-    prefix = os.path.abspath(a.prefix or os.path.join(build, "bench-wineprefix"))
-    work = a.work
-    if not work:
-        shm_free = shutil.disk_usage("/dev/shm").free if os.path.isdir("/dev/shm") else 0
-        # Two archives, the payload module, two extracted copies and a tree being zipped.
-        need = 6 * a.size_mb * 1000000
-        work = "/dev/shm/vx-install-bench" if shm_free > need else os.path.join(build,
-                                                                               "install-bench")
-    work = os.path.abspath(work)
-    os.makedirs(work, exist_ok=True)
+    # Two archives, the payload module, two extracted copies and a tree being zipped.
+    prefix, work = places(a)
     total = a.size_mb * 1000000
 
     uninstall = os.path.join(work, "uninstall.zip")

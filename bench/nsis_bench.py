@@ -246,20 +246,9 @@ def main():
     ap.add_argument("--profile", action="store_true",
                     help="also count the server requests per file of each program")
     a = ap.parse_args()
-    for name in ("bench", "vxzip", "module"):
-        setattr(a, name, os.path.abspath(getattr(a, name)))
-    build = os.path.dirname(os.path.dirname(a.bench))
-    prefix = os.path.abspath(a.prefix or os.path.join(build, "bench-wineprefix"))
-    work = a.work
-    if not work:
-        shm_free = shutil.disk_usage("/dev/shm").free if os.path.isdir("/dev/shm") else 0
-        # The archive, the payload module, two installers, the tree they are made from and
-        # one installed copy.
-        need = 6 * a.size_mb * 1000000
-        work = "/dev/shm/vx-install-bench" if shm_free > need else os.path.join(build,
-                                                                               "install-bench")
-    work = os.path.abspath(work)
-    os.makedirs(work, exist_ok=True)
+    # The archive, the payload module, two installers, the tree they are made from and one
+    # installed copy.
+    prefix, work = irb.places(a)
 
     uninstall = os.path.join(work, "uninstall.zip")
     irb.small_archive(uninstall, "VxUninstall.exe", irb.random.Random(1).randbytes(200000))
