@@ -10,6 +10,7 @@
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 #include "win/MessagePump.h"
+#include "win/WinError.h"
 #include "win/WinResources.h"
 #include "win/WinString.h"
 #include "zip/LaZipReader.h"
@@ -385,8 +386,9 @@ void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
     const bool made = ::CreateDirectoryW(AsWide(level), nullptr) != FALSE;
     if (!made && !DirectoryExists(level)) {
       const DWORD error = GetLastError();
-      throw EInOutError(Format(u"Cannot create directory \"%s\" (error %u)", {level, error}),
-                        static_cast<int>(error));
+      throw EInOutError(
+          Format(LoadResString(res::SInstallCannotCreateDir), {level, SystemErrorMessage(error)}),
+          static_cast<int>(error));
     }
     UninstallLog_.AddDirectory(level);
     // Only a level this call made is known to hold nothing planted by anyone else.

@@ -4,22 +4,13 @@
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
+#include "win/WinError.h"
 #include "win/WinHandle.h"
 #include "win/WinString.h"
 
 namespace vx::textfile {
 
 namespace {
-
-std::u16string SystemMessage(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string message = n ? Trim(FromWide(text, n)) : Format(u"System error %u", {error});
-  if (text) LocalFree(text);
-  return message;
-}
 
 class TWinFileStream : public TCommitStream {
  public:
@@ -62,13 +53,13 @@ class TWinFileStream : public TCommitStream {
   void SetSize(int64_t NewSize) override {
     const int64_t position = Position();
     SetPosition(NewSize);
-    if (!SetEndOfFile(Handle_.Get())) throw EStreamError(SystemMessage(GetLastError()));
+    if (!SetEndOfFile(Handle_.Get())) throw EStreamError(SystemErrorMessage(GetLastError()));
     if (position < NewSize) SetPosition(position);
   }
   void Commit() override {
-    if (!FlushFileBuffers(Handle_.Get())) throw EWriteError(SystemMessage(GetLastError()));
+    if (!FlushFileBuffers(Handle_.Get())) throw EWriteError(SystemErrorMessage(GetLastError()));
     // Closing is the last chance for the system to report a failed write: check it.
-    if (!CloseHandle(Handle_.Release())) throw EWriteError(SystemMessage(GetLastError()));
+    if (!CloseHandle(Handle_.Release())) throw EWriteError(SystemErrorMessage(GetLastError()));
   }
 
  private:
@@ -78,13 +69,12 @@ class TWinFileStream : public TCommitStream {
 }  // namespace
 
 std::unique_ptr<TStream> OpenShared(const std::u16string& FileName) {
-  THandle handle(CreateFileW(AsWide(FileName), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                             nullptr));
+  THandle handle(CreateFileW(
+      AsWide(FileName), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!handle.IsValid()) {
-    throw EFOpenError(Format(u"Cannot open file \"%s\". %s",
-                             {FileName, SystemMessage(GetLastError())}));
+    throw EFOpenError(
+        Format(u"Cannot open file \"%s\". %s", {FileName, SystemErrorMessage(GetLastError())}));
   }
   return std::make_unique<TWinFileStream>(std::move(handle));
 }
@@ -96,13 +86,13 @@ std::unique_ptr<TCommitStream> CreateTempFile(const std::u16string& Directory,
   if (dir.empty()) {
     wchar_t buffer[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
-    if (n == 0 || n > MAX_PATH) throw EFCreateError(SystemMessage(GetLastError()));
+    if (n == 0 || n > MAX_PATH) throw EFCreateError(SystemErrorMessage(GetLastError()));
     dir = FromWide(buffer, n);
   }
   wchar_t name[MAX_PATH];
   if (GetTempFileNameW(AsWide(dir), AsWide(Prefix), 0, name) == 0) {
     throw EFCreateError(Format(u"Cannot create a temporary file in \"%s\". %s",
-                               {dir, SystemMessage(GetLastError())}));
+                               {dir, SystemErrorMessage(GetLastError())}));
   }
   FileName = FromWide(name);
   THandle handle(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -111,13 +101,13 @@ std::unique_ptr<TCommitStream> CreateTempFile(const std::u16string& Directory,
     const DWORD error = GetLastError();
     DeleteFileW(name);
     throw EFCreateError(
-        Format(u"Cannot create file \"%s\". %s", {FileName, SystemMessage(error)}));
+        Format(u"Cannot create file \"%s\". %s", {FileName, SystemErrorMessage(error)}));
   }
   return std::make_unique<TWinFileStream>(std::move(handle));
 }
 
 bool ReplaceFileAtomically(const std::u16string& Source, const std::u16string& Target,
-                 unsigned long& Error) {
+                           unsigned long& Error) {
   if (MoveFileExW(AsWide(Source), AsWide(Target),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
@@ -136,7 +126,9 @@ bool ReplaceFileAtomically(const std::u16string& Source, const std::u16string& T
   return false;
 }
 
-void DeleteFileQuietly(const std::u16string& FileName) { DeleteFileW(AsWide(FileName)); }
+void DeleteFileQuietly(const std::u16string& FileName) {
+  DeleteFileW(AsWide(FileName));
+}
 
 std::u16string DirectoryOf(const std::u16string& FileName) {
   const size_t slash = FileName.find_last_of(u"\\/:");

@@ -453,7 +453,17 @@ TEST_F(FullInstallTest, FailureHalfWaySavesTheLogAndRaises) {
   fs::create_directories(fs::path(App()));
   Put("Programs/Vexilon 2008/Net", "in the way");
   auto installer = Prepare(App(), PathOf("Personal"));
-  EXPECT_THROW(installer->Install(), EInOutError);
+  std::u16string message;
+  try {
+    installer->Install();
+  } catch (const EInOutError& e) {
+    message = e.Message();
+  }
+  // The user reads which folder and why, in the system's words, not an error number.
+  EXPECT_EQ(message.rfind(u"Cannot create the folder \"" + App() + u"\\Net\": ", 0), 0u)
+      << ToUtf8(message);
+  EXPECT_EQ(message.find(u"error 183"), std::u16string::npos) << ToUtf8(message);
+  EXPECT_GT(message.size(), App().size() + 32) << ToUtf8(message);
 
   // The log on disk holds what was made before the failure.
   const std::string log = Get("Programs/Vexilon 2008/VxUninstall.dat");
