@@ -224,6 +224,17 @@ def measure(a, wine, work, label, archive, uninstall, net, runs, start):
     }
 
 
+def add_place_arguments(ap):
+    """The programs, the payload's size and the folders that places() works out."""
+    ap.add_argument("--bench", required=True, help="bench_install_run.exe")
+    ap.add_argument("--vxzip", required=True, help="vxzip.exe")
+    ap.add_argument("--module", required=True, help="a resource-only DLL")
+    ap.add_argument("--prefix", help="Wine prefix (default: BUILD/bench-wineprefix)")
+    ap.add_argument("--work")
+    ap.add_argument("--files", type=int, default=10000)
+    ap.add_argument("--size-mb", type=int, default=300)
+
+
 def places(a):
     """Makes the paths of --bench, --vxzip and --module absolute; returns the Wine prefix
     (--prefix, default bench-wineprefix in the build tree above --bench) and the work folder
@@ -246,14 +257,8 @@ def places(a):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--bench", required=True, help="bench_install_run.exe")
-    ap.add_argument("--vxzip", required=True, help="vxzip.exe")
-    ap.add_argument("--module", required=True, help="a resource-only DLL")
-    ap.add_argument("--prefix", help="Wine prefix (default: BUILD/bench-wineprefix)")
-    ap.add_argument("--work")
-    ap.add_argument("--files", type=int, default=10000)
+    add_place_arguments(ap)
     ap.add_argument("--small-files", type=int, default=1000)
-    ap.add_argument("--size-mb", type=int, default=300)
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--small-runs", type=int, default=1)
     a = ap.parse_args()

@@ -235,13 +235,7 @@ def profile(runner, trace, peers, install_work, archive, files):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--bench", required=True, help="bench_install_run.exe")
-    ap.add_argument("--vxzip", required=True, help="vxzip.exe")
-    ap.add_argument("--module", required=True, help="a resource-only DLL")
-    ap.add_argument("--prefix", help="Wine prefix (default: BUILD/bench-wineprefix)")
-    ap.add_argument("--work")
-    ap.add_argument("--files", type=int, default=10000)
-    ap.add_argument("--size-mb", type=int, default=300)
+    irb.add_place_arguments(ap)
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--profile", action="store_true",
                     help="also count the server requests per file of each program")

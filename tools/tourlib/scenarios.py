@@ -460,17 +460,6 @@ def exit_dialog(answer):
     return during
 
 
-def then(*steps):
-    """Install-page actions one after the other."""
-    pending = list(steps)
-
-    def during(wizard):
-        while pending and pending[0](wizard):
-            pending.pop(0)
-        return not pending
-    return during
-
-
 def cancel(run, point):
     """Cancelled during the extraction: by Escape at the first report ("early"), by Cancel
     and Exit Setup late in the run ("late"), or by Cancel and Resume ("resume"). Stopped, the
