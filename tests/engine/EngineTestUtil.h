@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/DirectoryLink.h"
+#include "common/ProcessLock.h"
 #include "engine/Installer.h"
 #include "engine/LaInstaller.h"
 #include "engine/LaSystemIntegration.h"
@@ -163,22 +164,9 @@ class TCurrentDirScope {
 // Tests that change fixed keys and values of the machine (file types, IDE versions, Windows
 // Help, the product's own keys, uninstall entries) while CTest runs test processes side by
 // side: one at a time holds this lock, for the whole life of its fixture.
-class TFixedKeysLock {
+class TFixedKeysLock : public TProcessLock {
  public:
-  TFixedKeysLock() : Mutex_(CreateMutexW(nullptr, FALSE, L"VexilonTest.FixedRegistryKeys")) {
-    EXPECT_TRUE(Mutex_.IsValid()) << GetLastError();
-    // An abandoned lock (a test process that crashed) is ours as well.
-    if (Mutex_.IsValid()) Owned_ = WaitForSingleObject(Mutex_.Get(), INFINITE) != WAIT_FAILED;
-  }
-  ~TFixedKeysLock() {
-    if (Owned_) ReleaseMutex(Mutex_.Get());
-  }
-  TFixedKeysLock(const TFixedKeysLock&) = delete;
-  TFixedKeysLock& operator=(const TFixedKeysLock&) = delete;
-
- private:
-  THandle Mutex_;
-  bool Owned_ = false;
+  TFixedKeysLock() : TProcessLock(L"VexilonTest.FixedRegistryKeys") {}
 };
 
 // Removes what installations leave outside a test's scratch directory: the product's key,

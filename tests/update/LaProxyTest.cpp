@@ -5,9 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include <stdexcept>
-
-#include "win/WinHandle.h"
+#include "common/ProcessLock.h"
 #else
 #include <stdlib.h>
 
@@ -197,9 +195,7 @@ TEST_F(TUpdateTest, RemoteXmlIncludesComeThroughTheFactorysClient) {
 // it, so one test at a time holds the key: two cases side by side read each other's proxy.
 class TInternetSettings {
  public:
-  TInternetSettings() : Lock_(CreateMutexW(nullptr, FALSE, L"Local\\vx-test-internet-settings")) {
-    if (!Lock_ || WaitForSingleObject(Lock_.Get(), 120000) == WAIT_TIMEOUT)
-      throw std::runtime_error("the Internet settings stay held by another test");
+  TInternetSettings() : Lock_(L"VexilonTest.InternetSettings") {
     RegCreateKeyExW(HKEY_CURRENT_USER,
                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0, nullptr,
                     0, KEY_ALL_ACCESS, nullptr, &Key_, nullptr);
@@ -208,7 +204,6 @@ class TInternetSettings {
   ~TInternetSettings() {
     Clear();
     RegCloseKey(Key_);
-    ReleaseMutex(Lock_.Get());
   }
   void Clear() {
     RegDeleteValueW(Key_, L"ProxyServer");
@@ -231,7 +226,7 @@ class TInternetSettings {
   }
 
  private:
-  THandle Lock_;
+  test::TProcessLock Lock_;
   HKEY Key_ = nullptr;
 };
 
