@@ -159,7 +159,10 @@ class Machine:
     def env(self):
         # The setup speaks the user's language, and the runner knows the pages by their
         # English captions.
-        return {**os.environ, "DISPLAY": self.display.name, "VX_WINE_HOME": str(self.home),
+        # Wine's errors are kept in the programs' log: a program that ends before its first
+        # window then says why.
+        return {"VX_WINEDEBUG": "fixme-all,err+all", **os.environ,
+                "DISPLAY": self.display.name, "VX_WINE_HOME": str(self.home),
                 "LC_ALL": "C.UTF-8"}
 
     def wine(self, *args, timeout=60):

@@ -150,10 +150,18 @@ class Wizard:
         self.process = self.session.machine.start(self.exe, log=self.log)
         return self
 
+    def output(self, lines=20):
+        """The last lines the programs wrote, for a message on their end."""
+        try:
+            text = self.log.read_text(errors="replace").splitlines()[-lines:]
+        except OSError:
+            return "(none)"
+        return "\n  " + "\n  ".join(text) if text else "(none)"
+
     def alive(self):
         if self.process.poll() is not None:
             raise TourError(f"the setup ended (exit status {self.process.returncode}); "
-                            f"its output: {self.log}")
+                            f"its output ({self.log}): {self.output()}")
 
     def ended(self, timeout=PROGRAM_END):
         try:
@@ -355,7 +363,8 @@ class Wizard:
                                        PROGRAM_END, allowed=(self.title(),))
         code = self.ended()
         if code != 0:
-            raise TourError(f"the setup ended with exit status {code}; its output: {self.log}")
+            raise TourError(f"the setup ended with exit status {code}; "
+                            f"its output ({self.log}): {self.output()}")
         return tool
 
 
