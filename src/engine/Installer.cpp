@@ -71,9 +71,9 @@ const TTableRow kTable[] = {
 // Raises EInOutError when a level of Dir strictly below Base is a junction or symbolic link:
 // the setup writes into the folders it answers for, never through a link someone planted
 // there to another place.
-void RefuseLinksBelow(const std::u16string& Dir, const std::u16string& Base) {
+void RefuseLinksBelow(const std::u16string& Dir, const TLaDirectory& Base) {
   for (const std::u16string& level : DirectoryLevels(Dir)) {
-    if (!IsBelowDirectory(level, Base)) continue;
+    if (!Base.Holds(level)) continue;
     const DWORD attributes = GetFileAttributesW(AsWide(level));
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
       throw EInOutError(Format(LoadResString(res::SInstallReparsePoint), {level}));
@@ -369,12 +369,12 @@ void TInstaller::WriteSettings(const std::u16string& FileName) const {
 }
 
 void TInstaller::RefusePersonalLinks() const {
-  const std::u16string documents = ExcludeBackslash(SpecialFolder(sfPersonal));
-  if (documents.empty()) return;
+  const TLaDirectory documents(SpecialFolder(sfPersonal));
+  if (documents.Empty()) return;
   const std::u16string samples =
-      SamplesToPersonalDirectory ? JoinPath(documents, ProgramFolder) : std::u16string();
+      SamplesToPersonalDirectory ? JoinPath(documents.Path(), ProgramFolder) : std::u16string();
   for (const std::u16string& dir : {ExcludeBackslash(PersonalDirectory), ExcludeBackslash(samples)})
-    if (IsBelowDirectory(dir, documents)) RefuseLinksBelow(dir, documents);
+    if (documents.Holds(dir)) RefuseLinksBelow(dir, documents);
 }
 
 bool TInstaller::CreateShortcut(const std::u16string& Dir, const std::u16string& FileName,

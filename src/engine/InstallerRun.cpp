@@ -118,8 +118,9 @@ void TInstaller::CreateStartMenuLinks() {
   ShortcutDirectory = IncludeBackslash(programs) + ProgramFolder;
   // The folder may be nested ("Tools\Vexilon"): every level the start menu lacks is made and
   // recorded, or no shortcut would have a place to go.
+  const TLaDirectory menu(programs);
   for (const std::u16string& level : DirectoryLevels(ExcludeBackslash(ShortcutDirectory)))
-    if (IsBelowDirectory(level, programs) && !DirectoryExists(level)) CreateDirectory(level);
+    if (menu.Holds(level) && !DirectoryExists(level)) CreateDirectory(level);
   for (const TStartMenuLink& link : kStartMenuLinks) {
     const std::u16string dir = link.FileName == std::u16string_view(u"Readme.html")
                                    ? GetSamplesDirectory()

@@ -95,13 +95,6 @@ std::vector<std::u16string> DirectoryLevels(std::u16string_view Dir) {
   return levels;
 }
 
-bool IsBelowDirectory(std::u16string_view Path, std::u16string_view Root) {
-  const std::u16string_view root =
-      !Root.empty() && Root.back() == u'\\' ? Root.substr(0, Root.size() - 1) : Root;
-  return !root.empty() && Path.size() > root.size() + 1 && Path[root.size()] == u'\\' &&
-         AnsiSameText(Path.substr(0, root.size()), root);
-}
-
 TLaInstallComponent::TLaInstallComponent(std::u16string ResourceName, std::u16string Directory)
     : Directory(std::move(Directory)), ResourceName(std::move(ResourceName)) {
   if (!HasArchive()) return;
@@ -204,23 +197,21 @@ void TLaInstaller::CreateDirectory(const std::u16string& Dir) {
   if (::CreateDirectoryW(AsWide(Dir), nullptr)) UninstallLog_.AddDirectory(Dir);
 }
 
-std::u16string TLaInstaller::LinkBase(const std::u16string& Target) const {
-  const std::u16string documents = ExcludeBackslash(SpecialFolder(sfPersonal));
-  std::u16string personal = ExcludeBackslash(PersonalDirectory);
+TLaDirectory TLaInstaller::LinkBase(const std::u16string& Target) const {
+  const TLaDirectory documents(SpecialFolder(sfPersonal));
   // A personal directory in the documents folder is the setup's own folder there, which
   // whoever writes to the documents folder could have replaced by a link: it is checked
   // itself, with the documents folder as the base.
-  if (!documents.empty() && IsBelowDirectory(personal, documents)) personal.clear();
-  std::u16string base = Target;
-  size_t length = 0;
-  for (const std::u16string& dir : {documents, personal, ExcludeBackslash(InstallDirectory)}) {
-    if (dir.size() <= length) continue;
-    if (AnsiSameText(dir, ExcludeBackslash(Target)) || IsBelowDirectory(Target, dir)) {
-      base = dir;
-      length = dir.size();
-    }
+  const TLaDirectory personal(documents.Holds(ExcludeBackslash(PersonalDirectory))
+                                  ? std::u16string()
+                                  : PersonalDirectory);
+  const TLaDirectory install(InstallDirectory);
+  const TLaDirectory* base = nullptr;
+  for (const TLaDirectory* dir : {&documents, &personal, &install}) {
+    if (dir->Empty() || (base && dir->Path().size() <= base->Path().size())) continue;
+    if (dir->IsSame(Target) || dir->Holds(Target)) base = dir;
   }
-  return base;
+  return base ? *base : TLaDirectory(Target);
 }
 
 void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
@@ -239,7 +230,7 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   }
   // Below this base, an existing junction or symbolic link is never written through: the
   // base itself and what lies above it are the user's choice.
-  const std::u16string base = LinkBase(target);
+  const TLaDirectory base = LinkBase(target);
   CurrentArchive = ResourceName;
   // What an earlier archive found may have changed since. The levels this one checks stay
   // held while it writes into them and are let go however it ends: nothing of the
@@ -251,7 +242,7 @@ void TLaInstaller::ExtractArchive(const std::u16string& ResourceName,
   } letGo{Directories_};
   // The target's levels are checked before the first one is made: a link planted on the way
   // stops the archive before anything of it is written.
-  ForceRecordedDirectories(target, base);
+  ForceRecordedDirectories(ExcludeBackslash(target), base);
   PasswordCancelled_ = false;
   ArchivePercent_ = 0;
 
@@ -331,7 +322,7 @@ bool TLaInstaller::ChangedSinceInstalled(const std::u16string& FileName) const {
          FormatTimeStamp(FileDateTime(FileName), false) != stamp;
 }
 
-void TLaInstaller::CreatingFile(const std::u16string& FName, const std::u16string& Root,
+void TLaInstaller::CreatingFile(const std::u16string& FName, const TLaDirectory& Root,
                                 bool Expands) {
   // Called only for an entry the reader is about to write: a skipped entry, an existing
   // file the overwrite mode keeps and an entry whose password was refused leave no record.
@@ -340,7 +331,7 @@ void TLaInstaller::CreatingFile(const std::u16string& FName, const std::u16strin
   if (!Expands) ExtractingFile(FName);
 }
 
-void TLaInstaller::DirectoryEntry(const std::u16string& Path, const std::u16string& Root) {
+void TLaInstaller::DirectoryEntry(const std::u16string& Path, const TLaDirectory& Root) {
   // A directory stored in a component's archive is recorded like the levels of its files,
   // or the uninstaller would leave it behind; the uninstaller's own directories are not.
   if (Aborted) return;
@@ -351,8 +342,8 @@ void TLaInstaller::DirectoryEntry(const std::u16string& Path, const std::u16stri
   }
 }
 
-THandle TLaInstaller::HoldCheckedLevel(const std::u16string& Level, const std::u16string& Root) {
-  if (!IsBelowDirectory(Level, Root)) return THandle();
+THandle TLaInstaller::HoldCheckedLevel(const std::u16string& Level, const TLaDirectory& Root) {
+  if (!Root.Holds(Level)) return THandle();
   // The level itself, never what a link there points to.
   THandle held(CreateFileW(AsWide(Level), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING,
@@ -368,9 +359,9 @@ THandle TLaInstaller::HoldCheckedLevel(const std::u16string& Level, const std::u
 }
 
 void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
-                                            const std::u16string& Root) {
+                                            const TLaDirectory& Root) {
   // Seen in this archive already: so were its outer levels, with the same root.
-  if (Directories_.count(ExcludeBackslash(Path))) return;
+  if (Directories_.count(Path)) return;
   // Absolute paths throughout: the process's current directory is never changed.
   for (const std::u16string& level : DirectoryLevels(Path)) {
     if (Directories_.count(level)) continue;
@@ -378,7 +369,7 @@ void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       // Below the target root, a junction or symbolic link may have been planted by someone
       // who can write there but not where it points: never write through it.
-      if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsBelowDirectory(level, Root))
+      if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && Root.Holds(level))
         throw EInOutError(Format(LoadResString(res::SInstallReparsePoint), {level}));
       Directories_.emplace(level, TCheckedDirectory{false, HoldCheckedLevel(level, Root)});
       continue;
@@ -397,7 +388,7 @@ void TLaInstaller::ForceRecordedDirectories(const std::u16string& Path,
 }
 
 void TLaInstaller::EntryEnd(const TLaZipReader& Outer, int64_t Index, const std::u16string& FName,
-                            const std::u16string& Root, bool Expands) {
+                            const TLaDirectory& Root, bool Expands) {
   if (!Expands) {
     // Recorded once it is in place: an entry that failed to decode left nothing behind.
     // With its time stamp: a file the user changes later is kept by the uninstaller and

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/LaDirectory.h"
 #include "engine/LaUninstallFile.h"
 #include "foundation/LaContainers.h"
 #include "rtl/Classes.h"
@@ -179,27 +180,27 @@ class TLaInstaller : public TObject {
   void EntryStart(std::u16string& FName, bool& Skip, bool Expands);
   // The reader is about to write FName: its directories are made and recorded (an existing
   // link below Root refused).
-  void CreatingFile(const std::u16string& FName, const std::u16string& Root, bool Expands);
+  void CreatingFile(const std::u16string& FName, const TLaDirectory& Root, bool Expands);
   // FName is in place: it is recorded, or, when it Expands, expanded and deleted.
   void EntryEnd(const TLaZipReader& Outer, int64_t Index, const std::u16string& FName,
-                const std::u16string& Root, bool Expands);
+                const TLaDirectory& Root, bool Expands);
   // FileName was written by an earlier run with a time stamp it no longer has.
   bool ChangedSinceInstalled(const std::u16string& FileName) const;
   // The directory below which an extraction target is checked for links: the deepest of the
   // documents folder, the personal and the installation directory that holds Target, else
   // Target itself. A personal directory inside the documents folder is checked itself.
-  std::u16string LinkBase(const std::u16string& Target) const;
-  void DirectoryEntry(const std::u16string& Path, const std::u16string& Root);
+  TLaDirectory LinkBase(const std::u16string& Target) const;
+  void DirectoryEntry(const std::u16string& Path, const TLaDirectory& Root);
   void TotalPercent(int Percent);
   void BadPassword(std::string& NewPassword);
-  // Creates and records every missing directory level of Path, outermost first; an existing
-  // level below Root that is a junction or symbolic link raises EInOutError. Each level is
-  // looked at once per archive.
-  void ForceRecordedDirectories(const std::u16string& Path, const std::u16string& Root);
+  // Creates and records every missing directory level of Path (without a trailing
+  // backslash), outermost first; an existing level below Root that is a junction or
+  // symbolic link raises EInOutError. Each level is looked at once per archive.
+  void ForceRecordedDirectories(const std::u16string& Path, const TLaDirectory& Root);
   // Level held open without delete sharing when it lies below Root: the system then refuses
   // to rename or delete it (Wine does not, for directories). Raises when Level has become a
   // link or a file since it was looked at; empty when it is above Root or cannot be opened.
-  static THandle HoldCheckedLevel(const std::u16string& Level, const std::u16string& Root);
+  static THandle HoldCheckedLevel(const std::u16string& Level, const TLaDirectory& Root);
   // Whether the reader may make FName under its own name: its directory was made by this
   // archive's extraction, so no one else can have planted anything in it.
   bool WriteInPlace(const std::u16string& FName) const;
@@ -234,8 +235,5 @@ bool IsZipFileName(std::u16string_view FileName);
 // stands for the root "\"; bare drives ("D:"), servers and shares ("\\server\share") are
 // left out, since they are never created.
 std::vector<std::u16string> DirectoryLevels(std::u16string_view Dir);
-
-// True when Path lies strictly below the directory Root (without regard to case).
-bool IsBelowDirectory(std::u16string_view Path, std::u16string_view Root);
 
 }  // namespace vx

@@ -11,15 +11,10 @@ namespace vx {
 
 namespace {
 
-// Two texts fold to the same key exactly when AnsiSameText calls them equal.
-char16_t Fold(char16_t c) {
-  return CharLower(CharUpper(c));
-}
-
 size_t FoldedHash(std::u16string_view Text) {
   uint64_t hash = 14695981039346656037ull;  // FNV-1a
   for (char16_t c : Text) {
-    hash ^= Fold(c);
+    hash ^= FoldCase(c);
     hash *= 1099511628211ull;
   }
   return static_cast<size_t>(hash);
@@ -28,7 +23,7 @@ size_t FoldedHash(std::u16string_view Text) {
 bool FoldedEqual(std::u16string_view A, std::u16string_view B) {
   if (A.size() != B.size()) return false;
   for (size_t i = 0; i < A.size(); ++i)
-    if (Fold(A[i]) != Fold(B[i])) return false;
+    if (FoldCase(A[i]) != FoldCase(B[i])) return false;
   return true;
 }
 
@@ -67,8 +62,8 @@ std::u16string TLaUninstallFile::GetDirectory() const {
   return FileName_.substr(0, slash == 0 ? 1 : slash);
 }
 
-int TLaUninstallFile::FindLine(std::u16string_view Line) const {
-  const auto [first, last] = LineIndex_.equal_range(FoldedHash(Line));
+int TLaUninstallFile::FindLine(std::u16string_view Line, size_t LineHash) const {
+  const auto [first, last] = LineIndex_.equal_range(LineHash);
   for (auto it = first; it != last; ++it)
     if (FoldedEqual(Lines_.Strings(it->second), Line)) return it->second;
   return -1;
@@ -83,7 +78,7 @@ int TLaUninstallFile::FindFileRecord(std::u16string_view Path) const {
   return -1;
 }
 
-void TLaUninstallFile::Append(std::u16string Line) {
+void TLaUninstallFile::Append(std::u16string Line, size_t LineHash) {
   const int index = Lines_.Count();
   std::u16string_view path, stamp;
   if (FileFields(Line, path, stamp)) {
@@ -101,7 +96,7 @@ void TLaUninstallFile::Append(std::u16string Line) {
     }
     if (!replaced) FileIndex_.emplace(hash, index);
   }
-  LineIndex_.emplace(FoldedHash(Line), index);
+  LineIndex_.emplace(LineHash, index);
   Lines_.Add(std::move(Line));
 }
 
@@ -124,7 +119,10 @@ void TLaUninstallFile::Load() {
   file.Open(FileName_);
   while (!file.Eof()) {
     std::u16string line = file.ReadLine();
-    if (!line.empty()) Append(std::move(line));
+    if (!line.empty()) {
+      const size_t hash = FoldedHash(line);
+      Append(std::move(line), hash);
+    }
   }
 }
 
@@ -137,20 +135,28 @@ void TLaUninstallFile::Save() {
   file.Close();
 }
 
+void TLaUninstallFile::SetFileName(std::u16string Value) {
+  FileName_ = std::move(Value);
+  Directory_ = TLaDirectory(GetDirectory());
+}
+
 void TLaUninstallFile::Add(std::u16string_view Line) {
-  if (Line.empty() || FindLine(Line) >= 0) return;
+  if (Line.empty()) return;
+  const size_t hash = FoldedHash(Line);
+  if (FindLine(Line, hash) >= 0) return;
   // One record is one line: a field with a line break in it would reach the uninstaller as
   // two records it misreads. Fields are never escaped, so such a record cannot be kept.
   if (Line.find_first_of(u"\r\n") != std::u16string_view::npos)
     throw Exception(Format(LoadResString(res::SUninstallLineBreak), {Line}));
-  Append(std::u16string(Line));
+  Append(std::u16string(Line), hash);
 }
 
 std::u16string TLaUninstallFile::MakeRelative(std::u16string_view Path) const {
-  const std::u16string directory = GetDirectory();
-  const std::u16string target = ExcludeBackslash(Path);
-  if (AnsiSameText(target, ExcludeBackslash(directory))) return u"";
-  std::u16string relative = RelativePath(target, IncludeBackslash(directory));
+  if (!Path.empty() && Path.back() == u'\\') Path.remove_suffix(1);
+  if (Directory_.IsSame(Path)) return u"";
+  // What the setup writes lies below the log's folder: the rest of its path is the record.
+  if (Directory_.Holds(Path)) return std::u16string(Directory_.Below(Path));
+  std::u16string relative = RelativePath(Path, IncludeBackslash(GetDirectory()));
   // The uninstaller reads "..\" for each level to climb, then the remaining levels.
   if (relative.size() >= 2 && relative[0] == u'.' && relative[1] == u'\\') relative.erase(0, 2);
   return ExcludeBackslash(relative);

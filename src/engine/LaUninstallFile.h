@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/LaDirectory.h"
 #include "rtl/Classes.h"
 #include "rtl/DateTime.h"
 #include "rtl/StringList.h"
@@ -28,7 +29,7 @@ class TLaUninstallFile : public TObject {
   TLaUninstallFile();
 
   const std::u16string& FileName() const { return FileName_; }
-  void SetFileName(std::u16string Value) { FileName_ = std::move(Value); }
+  void SetFileName(std::u16string Value);
   // The records in order. Change them through the Add operations only.
   const TStringList& Lines() const { return Lines_; }
 
@@ -72,14 +73,18 @@ class TLaUninstallFile : public TObject {
  private:
   // The fields joined with ";", keyword first.
   static std::u16string Record(std::initializer_list<std::u16string_view> Fields);
-  void Append(std::u16string Line);
+  // Appends Line, whose case-folded hash is LineHash, and indexes it.
+  void Append(std::u16string Line, size_t LineHash);
 
-  // The index in Lines_ of a line that equals Line without regard to case, or -1.
-  int FindLine(std::u16string_view Line) const;
+  // The index in Lines_ of a line that equals Line without regard to case, or -1; LineHash
+  // is the hash of Line case-folded.
+  int FindLine(std::u16string_view Line, size_t LineHash) const;
   // The index in Lines_ of the last "file" record of the recorded path Path, or -1.
   int FindFileRecord(std::u16string_view Path) const;
 
   std::u16string FileName_;
+  // The folder of FileName_, which recorded paths are relative to.
+  TLaDirectory Directory_;
   TStringList Lines_;
   // Indexes of the lines by the hash of their case-folded text, and of the last "file"
   // record of each path by the hash of its case-folded path: finding a duplicate or a

@@ -309,8 +309,8 @@ int AnsiCompareStr(std::u16string_view a, std::u16string_view b) {
 int AnsiCompareText(std::u16string_view a, std::u16string_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const char16_t x = CharLower(CharUpper(a[i]));
-    const char16_t y = CharLower(CharUpper(b[i]));
+    const char16_t x = FoldCase(a[i]);
+    const char16_t y = FoldCase(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -33,6 +33,11 @@ bool TryStrToInt64(std::u16string_view s, int64_t& value);
 // Greek and Cyrillic blocks and are what user-visible sorting uses.
 char16_t CharUpper(char16_t c);
 char16_t CharLower(char16_t c);
+// A character as AnsiCompareText and AnsiSameText compare it: two texts are the same
+// without regard to case exactly when their characters fold alike.
+inline char16_t FoldCase(char16_t c) {
+  return CharLower(CharUpper(c));
+}
 std::u16string UpperCase(std::u16string_view s);
 std::u16string LowerCase(std::u16string_view s);
 std::u16string AnsiUpperCase(std::u16string_view s);

@@ -155,5 +155,30 @@ TEST_F(UninstallFileTest, PathsOnSharesStayOnTheirShare) {
   EXPECT_EQ(log.MakeRelative(u"\\\\srv\\apps\\x.txt"), u"\\\\srv\\apps\\x.txt");
 }
 
+// What the setup writes below the log's folder is recorded by the rest of its path, as
+// written; a sibling whose name begins like the folder's is climbed to.
+TEST_F(UninstallFileTest, PathsBelowTheLogsFolderKeepTheirOwnCase) {
+  struct TCase {
+    const char16_t* Log;
+    const char16_t* Path;
+    const char16_t* Recorded;
+  };
+  const TCase cases[] = {
+      {u"D:\\Vexilon\\VxUninstall.dat", u"d:\\VEXILON\\Xml\\A.xml", u"Xml\\A.xml"},
+      {u"D:\\Vexilon\\VxUninstall.dat", u"D:\\Vexilon\\Xml\\", u"Xml"},
+      {u"D:\\Vexilon\\VxUninstall.dat", u"D:\\Vexilon 2\\a.txt", u"..\\Vexilon 2\\a.txt"},
+      {u"D:\\Vexilon\\VxUninstall.dat", u"D:\\Vexilo\\a.txt", u"..\\Vexilo\\a.txt"},
+      {u"C:\\VxUninstall.dat", u"C:\\Tools\\x.txt", u"Tools\\x.txt"},
+      {u"C:\\VxUninstall.dat", u"c:\\", u""},
+      {u"D:\\\u00c9t\u00e9\\VxUninstall.dat", u"D:\\\u00e9T\u00c9\\a.txt", u"a.txt"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(ToUtf8(std::u16string(c.Log) + u" / " + c.Path));
+    TLaUninstallFile log;
+    log.SetFileName(c.Log);
+    EXPECT_EQ(log.MakeRelative(c.Path), c.Recorded);
+  }
+}
+
 }  // namespace
 }  // namespace vx
