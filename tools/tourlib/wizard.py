@@ -64,6 +64,8 @@ PAGE_APPEAR = 30
 PAINT_SETTLE = 15
 INSTALL_RUN = 180
 PROGRAM_END = 60
+# What Wine writes when a program's desktop process did not start in time.
+WINE_DESKTOP_FAILED = "The explorer process failed to start."
 
 
 class Session:
@@ -143,12 +145,29 @@ class Wizard:
         self.wid = None
         self.last_page = None
         self.log = session.out / "programs.log"
+        self.log_start = 0
+        self.restarted = False
 
     # --- the process ----------------------------------------------------------------------
 
     def start(self):
+        self.log_start = self.log.stat().st_size if self.log.exists() else 0
         self.process = self.session.machine.start(self.exe, log=self.log)
         return self
+
+    def wine_desktop_failed(self):
+        """Whether this start ended because Wine's desktop process (explorer) was not ready
+        in time: Wine waits a limited time for it, which the first program of a fresh 32-bit
+        prefix, emulated on a loaded machine, now and then exceeds (about one start in
+        thirty with six tours beside it). The program then cannot create a window at all and
+        ends before its first one."""
+        try:
+            with open(self.log, "rb") as log:
+                log.seek(self.log_start)
+                since = log.read().decode(errors="replace")
+        except OSError:
+            return False
+        return WINE_DESKTOP_FAILED in since
 
     def output(self, lines=20):
         """The last lines the programs wrote, for a message on their end."""
@@ -159,9 +178,16 @@ class Wizard:
         return "\n  " + "\n  ".join(text) if text else "(none)"
 
     def alive(self):
-        if self.process.poll() is not None:
-            raise TourError(f"the setup ended (exit status {self.process.returncode}); "
-                            f"its output ({self.log}): {self.output()}")
+        if self.process.poll() is None:
+            return
+        # Wine's start failing is not the setup's: started once more, as a user would.
+        if self.wid is None and not self.restarted and self.wine_desktop_failed():
+            self.restarted = True
+            self.session.note("(start)", "Wine's desktop was not ready in time: started again")
+            self.start()
+            return
+        raise TourError(f"the setup ended (exit status {self.process.returncode}); "
+                        f"its output ({self.log}): {self.output()}")
 
     def ended(self, timeout=PROGRAM_END):
         try:
