@@ -6,7 +6,7 @@
 //   prefix     = 0xF0 | flags (1 inherited, 2 child position follows as a value, 4 inline)
 //   name       = length byte, that many bytes of UTF-8
 //   property   = path (a name; "Font.Name" addresses a property of an object) value
-//   value      = type byte (its high bit ignored) and a payload, see TFormValueType
+//   value      = type byte (its high bit ignored) and a payload, see FormValue.h
 //
 // A collection holds items, each an optional integer order value, a list marker (1), the
 // item's properties and an end marker (0); a final 0 closes the collection.
@@ -22,34 +22,9 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "ui/FormValue.h"
 
 namespace vx {
-
-enum TFormValueType : uint8_t {
-  vaNull = 0,  // end of a list
-  vaList = 1,  // values up to vaNull
-  vaInt8 = 2,
-  vaInt16 = 3,
-  vaInt32 = 4,
-  vaExtended = 5,  // 10-byte x87 float
-  vaString = 6,    // length byte, 8-bit text
-  vaIdent = 7,     // length byte, name
-  vaFalse = 8,
-  vaTrue = 9,
-  vaBinary = 10,   // 32-bit length, bytes
-  vaSet = 11,      // names up to an empty name
-  vaLString = 12,  // 32-bit length, 8-bit text
-  vaNil = 13,
-  vaCollection = 14,
-  vaSingle = 15,    // 4-byte float
-  vaCurrency = 16,  // 64-bit integer, scaled by 10000
-  vaDate = 17,      // 8-byte double
-  vaWString = 18,   // 32-bit count of UTF-16 units, UTF-16LE
-  vaInt64 = 19,
-  vaUTF8String = 20,  // 32-bit length, UTF-8
-  vaDouble = 21,
-};
-constexpr uint8_t kMaxFormValueType = vaDouble;
 
 // Record flags of the prefix byte.
 constexpr uint8_t ffInherited = 1;
@@ -68,47 +43,6 @@ constexpr size_t kMaxFormListLength = 65536;
 // shortest properties through.
 constexpr size_t kFormMemoryPerByte = 32;
 constexpr size_t kFormMemoryReserve = size_t{8} << 20;
-
-struct TFormCollectionItem;
-
-// One value as streamed. The payload keeps the stream's own representation so that a
-// stream written back is byte for byte the one read.
-struct TFormValue {
-  TFormValueType Type = vaNull;
-  int64_t Int = 0;      // integer types and vaCurrency (raw)
-  std::string Bytes;    // 8-bit strings, UTF-8, identifiers, binary, raw float bytes
-  std::u16string Wide;  // vaWString
-  std::vector<TFormValue> List;
-  std::vector<std::string> Set;
-  std::vector<TFormCollectionItem> Items;
-
-  static TFormValue Integer(int64_t Value);           // smallest of vaInt8/16/32, else vaInt64
-  static TFormValue Text(std::u16string_view Value);  // vaString/vaLString for ASCII, else UTF-8
-  static TFormValue Ident(std::u16string_view Name);
-  static TFormValue Boolean(bool Value);
-  static TFormValue Extended(double Value);
-
-  bool IsInteger() const { return Type == vaInt8 || Type == vaInt16 || Type == vaInt32; }
-  bool IsText() const {
-    return Type == vaString || Type == vaLString || Type == vaWString || Type == vaUTF8String;
-  }
-  // Text of a string value (8-bit strings are read as UTF-8, which they are for ASCII);
-  // the name of an identifier.
-  std::u16string AsText() const;
-  // Extended, single, double and date values.
-  double AsFloat() const;
-};
-
-struct TFormProperty {
-  std::string Path;  // UTF-8, as streamed
-  TFormValue Value;
-};
-
-struct TFormCollectionItem {
-  bool HasOrder = false;
-  TFormValue Order;  // an integer value when HasOrder
-  std::vector<TFormProperty> Properties;
-};
 
 struct TFormObject {
   bool HasPrefix = false;
@@ -132,10 +66,5 @@ bool IsFormStream(std::span<const uint8_t> Data);
 TFormObject ReadFormStream(std::span<const uint8_t> Data);
 // Writes Root as a form stream.
 std::vector<uint8_t> WriteFormStream(const TFormObject& Root);
-
-// x87 extended <-> double. Values outside double's range become infinities; NaN payloads
-// are not kept.
-double ExtendedToDouble(const uint8_t Bytes[10]);
-void DoubleToExtended(double Value, uint8_t Bytes[10]);
 
 }  // namespace vx

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/FormStream.h"
+#include "ui/FormValue.h"
 #include "ui/TypInfo.h"
 #include "ui/Value.h"
 

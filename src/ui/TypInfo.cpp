@@ -9,7 +9,7 @@
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 #include "ui/Component.h"
-#include "ui/FormStream.h"
+#include "ui/FormValue.h"
 
 namespace vx {
 
