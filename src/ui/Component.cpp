@@ -11,6 +11,31 @@ namespace vx {
 
 VX_CLASS_INFO(TComponent, {prop::Str<&TComponent::Name, &TComponent::SetName>(u"Name")});
 
+namespace {
+
+std::vector<TGlobalComponentFinder>& GlobalComponentFinders() {
+  static std::vector<TGlobalComponentFinder> finders;
+  return finders;
+}
+
+}  // namespace
+
+void RegisterGlobalComponentFinder(TGlobalComponentFinder Finder) {
+  auto& finders = GlobalComponentFinders();
+  if (std::find(finders.begin(), finders.end(), Finder) == finders.end()) finders.push_back(Finder);
+}
+
+void UnregisterGlobalComponentFinder(TGlobalComponentFinder Finder) {
+  auto& finders = GlobalComponentFinders();
+  finders.erase(std::remove(finders.begin(), finders.end(), Finder), finders.end());
+}
+
+TComponent* FindGlobalComponent(std::u16string_view Name) {
+  for (TGlobalComponentFinder finder : GlobalComponentFinders())
+    if (TComponent* found = finder(Name)) return found;
+  return nullptr;
+}
+
 bool IsValidIdent(std::u16string_view Name) {
   if (Name.empty()) return false;
   auto alpha = [](char16_t c) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rtl/EnumSet.h"
@@ -71,6 +72,12 @@ class TComponent : public TPersistent {
   bool Destroying() const { return State_.Contains(csDestroying); }
   bool Designing() const { return State_.Contains(csDesigning); }
 
+  // Where a form stream nests the component: the component it sits in (a control's parent
+  // control), or nullptr. A component without such a place has none, and putting it in
+  // one leaves it as it is; a control takes a parent that can hold it.
+  virtual TComponent* ParentComponent() const { return nullptr; }
+  virtual void SetParentComponent(TComponent* Parent) { (void)Parent; }
+
   // Called once the component and its references have been read from a form stream.
   virtual void Loaded();
   // Called for insertions into and removals from the owner, and for free notifications.
@@ -92,6 +99,17 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> FreeNotifies_;  // both directions
   TComponentState State_;
 };
+
+// The top-level components (the open forms) that a form stream may name in a reference
+// to another root's component ("Form.Button"). A finder answers the top-level component of
+// a name (ASCII case ignored) or nullptr; the form library's screen registers one for the
+// open forms. User-interface thread only.
+using TGlobalComponentFinder = TComponent* (*)(std::u16string_view Name);
+void RegisterGlobalComponentFinder(TGlobalComponentFinder Finder);
+void UnregisterGlobalComponentFinder(TGlobalComponentFinder Finder);
+// What the first finder, in registration order, that knows Name answers; nullptr when
+// none does.
+TComponent* FindGlobalComponent(std::u16string_view Name);
 
 // Is Name a valid component name: a letter or underscore, then letters, digits and
 // underscores (ASCII).

@@ -118,6 +118,14 @@ void TControl::SetParent(TWinControl* Value) {
   if (Parent_) Parent_->InsertControl(this);
 }
 
+TComponent* TControl::ParentComponent() const {
+  return Parent_;
+}
+
+void TControl::SetParentComponent(TComponent* Value) {
+  if (auto* parent = dynamic_cast<TWinControl*>(Value)) SetParent(parent);
+}
+
 void TControl::CheckParent(const TWinControl* Value) const {
   // Parents never form a cycle, so this walk ends.
   for (const TControl* c = Value; c; c = c->Parent_)

@@ -34,6 +34,10 @@ class TControl : public TComponent {
   // the control where it was.
   TWinControl* Parent() const { return Parent_; }
   virtual void SetParent(TWinControl* Value);
+  // A form stream nests a control in its parent: the parent, and SetParent when the
+  // component given is a control that holds others (anything else leaves it where it is).
+  TComponent* ParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
 
   // Positions and sizes are in 96-DPI units, relative to the parent's client area (a
   // form's to the screen); the window behind the control scales them.

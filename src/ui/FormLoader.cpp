@@ -8,10 +8,7 @@
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
 #include "ui/Collection.h"
-#include "ui/Control.h"
-#include "ui/Form.h"
 #include "ui/PropAccess.h"
-#include "ui/Screen.h"
 
 namespace vx {
 
@@ -33,8 +30,9 @@ class TLoader {
   };
 
   void ReadChild(const TFormObject& Record, TComponent& Parent);
-  // Puts Control on Parent; a place inside Control itself is a read error.
-  void Place(TControl& Control, TWinControl& Parent);
+  // Nests Component in Parent (a control on its parent control); a place inside Component
+  // itself is a read error.
+  void Place(TComponent& Component, TComponent& Parent);
   void ReadProperties(TComponent& Component, const std::vector<TFormProperty>& Props);
   void ReadProperty(TObject& Target, std::u16string_view Path, const TFormValue& Value);
   void ReadPublished(TObject& Target, const TPropInfo& Prop, const TFormValue& Value);
@@ -78,18 +76,17 @@ void TLoader::ReadChild(const TFormObject& Record, TComponent& Parent) {
     component = Root_.InsertComponent(std::move(owned));
   }
   Begin(*component);
-  if (auto* control = dynamic_cast<TControl*>(component))
-    if (auto* parent = dynamic_cast<TWinControl*>(&Parent)) Place(*control, *parent);
+  Place(*component, Parent);
   ReadProperties(*component, Record.Properties);
   for (const TFormObject& child : Record.Children) ReadChild(child, *component);
 }
 
-void TLoader::Place(TControl& Control, TWinControl& Parent) {
+void TLoader::Place(TComponent& Component, TComponent& Parent) {
   // An inherited record on the parent it already has leaves it there (a page stays where
   // it is in its page control).
-  if (Control.Parent() == &Parent) return;
+  if (Component.ParentComponent() == &Parent) return;
   try {
-    Control.SetParent(&Parent);
+    Component.SetParentComponent(&Parent);
   } catch (const EInvalidOperation& e) {
     // An inherited record nested under its own child.
     throw EReadError(e.Message());
@@ -178,12 +175,8 @@ TComponent* TLoader::Resolve(std::u16string_view Name) const {
     return Root_.FindComponent(Name);
   }
   // Form.Component: a component of another open form.
-  const std::u16string_view form = Name.substr(0, dot);
-  for (int i = 0; i < Screen().FormCount(); ++i) {
-    TCustomForm* f = Screen().Forms(i);
-    if (SameText(f->Name(), form)) return f->FindComponent(Name.substr(dot + 1));
-  }
-  return nullptr;
+  TComponent* root = FindGlobalComponent(Name.substr(0, dot));
+  return root ? root->FindComponent(Name.substr(dot + 1)) : nullptr;
 }
 
 void TLoader::Finish() {

@@ -1,7 +1,9 @@
 // Creating a form from its stream: the components a stream names are created by class and
-// owned by the root, placed on their enclosing control, given their property values, their
-// references to other components are fixed up once everything is read, their events are
-// bound by name to the handlers the root's class publishes, and then each gets Loaded.
+// owned by the root, nested in the component that encloses them (SetParentComponent: a
+// control on its parent), given their property values, their references to other
+// components are fixed up once everything is read (another root's through
+// FindGlobalComponent), their events are bound by name to the handlers the root's class
+// publishes, and then each gets Loaded. The loader knows components only.
 //
 // An inherited form reads the streams of its class chain, the top-most ancestor with a
 // stream first; a record flagged inherited names a component an earlier stream created.

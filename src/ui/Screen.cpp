@@ -2,7 +2,31 @@
 
 #include <algorithm>
 
+#include "rtl/SysUtils.h"
+#include "ui/Form.h"
+
 namespace vx {
+
+namespace {
+
+// The first open form of that name.
+TComponent* FindOpenForm(std::u16string_view Name) {
+  for (int i = 0; i < Screen().FormCount(); ++i) {
+    TCustomForm* form = Screen().Forms(i);
+    if (SameText(form->Name(), Name)) return form;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TScreen::TScreen() {
+  RegisterGlobalComponentFinder(&FindOpenForm);
+}
+
+TScreen::~TScreen() {
+  UnregisterGlobalComponentFinder(&FindOpenForm);
+}
 
 void TScreen::RemoveForm(TCustomForm* Form) {
   Forms_.erase(std::remove(Forms_.begin(), Forms_.end(), Form), Forms_.end());

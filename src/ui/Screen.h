@@ -15,6 +15,13 @@ class TDataModule;
 
 class TScreen {
  public:
+  // While it lives, form streams may name the components of its open forms
+  // (FindGlobalComponent).
+  TScreen();
+  ~TScreen();
+  TScreen(const TScreen&) = delete;
+  TScreen& operator=(const TScreen&) = delete;
+
   int FormCount() const { return static_cast<int>(Forms_.size()); }
   TCustomForm* Forms(int Index) const { return Forms_.at(static_cast<size_t>(Index)); }
   int DataModuleCount() const { return static_cast<int>(DataModules_.size()); }
