@@ -343,4 +343,24 @@ std::vector<uint8_t> WriteFormStream(const TFormObject& Root) {
   return std::move(writer.Out);
 }
 
+std::string GraphicStreamData(std::string_view GraphicClass, std::string_view Bytes) {
+  if (GraphicClass.size() > 255) throw EConvertError(u"graphic class name too long");
+  std::string data(1, static_cast<char>(GraphicClass.size()));
+  data += GraphicClass;
+  data += Bytes;
+  return data;
+}
+
+bool SplitGraphicStreamData(std::string_view Data, std::u16string& GraphicClass,
+                            std::span<const uint8_t>& Bytes) {
+  if (Data.empty()) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(Data.data());
+  const size_t nameLength = bytes[0];
+  if (1 + nameLength > Data.size()) return false;
+  GraphicClass.clear();
+  for (size_t i = 1; i <= nameLength; ++i) GraphicClass += static_cast<char16_t>(bytes[i]);
+  Bytes = std::span<const uint8_t>(bytes + 1 + nameLength, Data.size() - 1 - nameLength);
+  return true;
+}
+
 }  // namespace vx

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rtl/Exception.h"
@@ -66,5 +67,13 @@ bool IsFormStream(std::span<const uint8_t> Data);
 TFormObject ReadFormStream(std::span<const uint8_t> Data);
 // Writes Root as a form stream.
 std::vector<uint8_t> WriteFormStream(const TFormObject& Root);
+
+// A graphic as a binary value holds it (a picture's Data): the graphic's class name as a
+// short string ("TBitmap"), then the graphic's own bytes (for a bitmap, a whole .bmp
+// file). GraphicStreamData raises EConvertError for a class name of over 255 bytes;
+// SplitGraphicStreamData is false when Data has no class name or the name runs past it.
+std::string GraphicStreamData(std::string_view GraphicClass, std::string_view Bytes);
+bool SplitGraphicStreamData(std::string_view Data, std::u16string& GraphicClass,
+                            std::span<const uint8_t>& Bytes);
 
 }  // namespace vx

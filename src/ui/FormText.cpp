@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "rtl/SysUtils.h"
-#include "ui/Picture.h"
 
 namespace vx {
 
@@ -289,7 +288,7 @@ TFormValue TParser::GraphicFile(const std::string& ClassName) {
   if (!in || !(bytes << in.rdbuf())) Fail("cannot read " + path);
   TFormValue v;
   v.Type = vaBinary;
-  v.Bytes = PictureStreamData(ClassName, bytes.str());
+  v.Bytes = GraphicStreamData(ClassName, bytes.str());
   return v;
 }
 

@@ -30,13 +30,10 @@ uint32_t U32(std::span<const uint8_t> d, size_t at) {
 
 void ReadPictureData(TObject& Target, const TFormValue& Value) {
   if (Value.Type != vaBinary || Value.Bytes.empty()) RaiseInvalidPropertyValue();
-  const auto* bytes = reinterpret_cast<const uint8_t*>(Value.Bytes.data());
-  const size_t nameLength = bytes[0];
-  if (1 + nameLength > Value.Bytes.size()) InvalidData();
-  std::u16string name;
-  for (size_t i = 1; i <= nameLength; ++i) name += static_cast<char16_t>(bytes[i]);
-  const std::span<const uint8_t> data(bytes + 1 + nameLength, Value.Bytes.size() - 1 - nameLength);
-  static_cast<TPicture&>(Target).LoadFromData(name, data);
+  std::u16string graphicClass;
+  std::span<const uint8_t> data;
+  if (!SplitGraphicStreamData(Value.Bytes, graphicClass, data)) InvalidData();
+  static_cast<TPicture&>(Target).LoadFromData(graphicClass, data);
 }
 
 }  // namespace
@@ -118,14 +115,6 @@ void TPicture::Assign(const TPersistent* Source) {
 
 void TPicture::Changed() {
   if (OnChange) OnChange(this);
-}
-
-std::string PictureStreamData(std::string_view GraphicClass, std::string_view Bytes) {
-  if (GraphicClass.size() > 255) throw EConvertError(u"graphic class name too long");
-  std::string data(1, static_cast<char>(GraphicClass.size()));
-  data += GraphicClass;
-  data += Bytes;
-  return data;
 }
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 // TPicture: the image a TImage shows, streamed as the "Data" value of the description:
 // the graphic's class name as a short string ("TBitmap"), then the graphic's own bytes
-// (for a bitmap, a whole .bmp file). A form description names the file to take it from:
+// (for a bitmap, a whole .bmp file; GraphicStreamData in FormStream.h). A form
+// description names the file to take it from:
 //
 //   Picture.Data = TBitmap('../images/Banner.bmp')
 //
@@ -62,8 +63,5 @@ class TPicture : public TPersistent {
   void Changed();
   TBitmapImage Bitmap_;
 };
-
-// The stream value of a picture: the class name as a short string, then the bytes.
-std::string PictureStreamData(std::string_view GraphicClass, std::string_view Bytes);
 
 }  // namespace vx
