@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/ControlPeer.h"
+#include "ui/controls/ControlPeer.h"
 
 namespace vx {
 
