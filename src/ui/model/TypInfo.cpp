@@ -133,10 +133,12 @@ void RegisterTypeClass(const std::type_info& Type, const TClassInfo& Class) {
   RegisterPublishedClass(Class);
 }
 
+// Defined with the standard classes themselves (ui/controls/StdClasses.h). The one call the
+// model makes to the rooms above it, by link rather than by include: classes only a form
+// stream names would otherwise be left out by the linker.
 void RegisterStandardClasses();
 
 const TClassInfo* FindClass(std::u16string_view Name) {
-  // Classes only a form stream names would otherwise be left out by the linker.
   static std::once_flag once;
   std::call_once(once, RegisterStandardClasses);
   const auto& byName = Registry().ByName;
