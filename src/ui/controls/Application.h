@@ -2,8 +2,9 @@
 // the main form, the modal loops of forms, the hint of the control under the mouse, the
 // reading order forms follow, and the error display for exceptions that reach the loop.
 //
-// The loop itself is the window system's: ApplicationWin.cpp runs it; a build without a
-// window system has no loop (Run raises) and reports exceptions on the error stream.
+// The loop itself is the window system's: ui/win/ApplicationWin.cpp runs it; a build
+// without a window system has no loop (Run raises) and reports exceptions on the error
+// stream (ApplicationPosix.cpp).
 #pragma once
 
 #include <exception>

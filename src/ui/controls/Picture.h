@@ -1,7 +1,7 @@
 // TPicture: the image a TImage shows, streamed as the "Data" value of the description:
 // the graphic's class name as a short string ("TBitmap"), then the graphic's own bytes
-// (for a bitmap, a whole .bmp file; GraphicStreamData in FormStream.h). A form
-// description names the file to take it from:
+// (for a bitmap, a whole .bmp file), as GraphicStreamData (ui/streams/FormStream.h) writes
+// it. A form description names the file to take it from:
 //
 //   Picture.Data = TBitmap('../images/Banner.bmp')
 //

@@ -1,7 +1,8 @@
 // TFormValue: one value as a form stream holds it, its type and its payload, and the
 // properties and collection items made of such values. The component model reads what a
 // class streams itself (the strings of a string list) from these and tells what a value
-// means for a published property; the form streams read and write them (FormStream.h).
+// means for a published property; the form streams (ui/streams/FormStream.h) read and
+// write them.
 #pragma once
 
 #include <cstdint>
