@@ -13,9 +13,9 @@
 #include <new>
 #include <string>
 
-#include "ui/Form.h"
-#include "ui/FormLoader.h"
-#include "ui/FormText.h"
+#include "ui/controls/Form.h"
+#include "ui/streams/FormLoader.h"
+#include "ui/streams/FormText.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "ui/Form.h"
-#include "ui/FormLoader.h"
-#include "ui/FormText.h"
-#include "ui/LaTranslator.h"
+#include "ui/controls/Form.h"
+#include "ui/controls/LaTranslator.h"
+#include "ui/streams/FormLoader.h"
+#include "ui/streams/FormText.h"
 #include "wizard/LaWizard.h"
 
 namespace vx {

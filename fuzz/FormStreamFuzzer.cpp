@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <span>
 
-#include "ui/Button.h"
-#include "ui/Form.h"
-#include "ui/FormLoader.h"
-#include "ui/FormStream.h"
-#include "ui/Image.h"
-#include "ui/LaTranslator.h"
-#include "ui/Label.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Form.h"
+#include "ui/controls/Image.h"
+#include "ui/controls/LaTranslator.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/ListBox.h"
+#include "ui/controls/PageControl.h"
+#include "ui/streams/FormLoader.h"
+#include "ui/streams/FormStream.h"
 
 namespace vx {
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "app/SetupStart.h"
-#include "ui/Application.h"
+#include "ui/controls/Application.h"
 #include "win/WinSafeLoad.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

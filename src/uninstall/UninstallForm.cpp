@@ -10,8 +10,8 @@
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
-#include "ui/FormLoader.h"
-#include "ui/Screen.h"
+#include "ui/controls/Screen.h"
+#include "ui/streams/FormLoader.h"
 
 namespace vx {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "ui/Label.h"
-#include "ui/Memo.h"
-#include "ui/ProgressBar.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/Memo.h"
+#include "ui/controls/ProgressBar.h"
 #include "uninstall/LaUninstaller.h"
 #include "wizard/SetupDialog.h"
 

@@ -1,7 +1,7 @@
 // TBrowseDirectoryDialog: picks a folder in a tree of the shell namespace.
 #pragma once
 
-#include "ui/ShellTreeView.h"
+#include "ui/controls/ShellTreeView.h"
 #include "wizard/SetupDialog.h"
 
 namespace vx {

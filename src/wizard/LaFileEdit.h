@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "ui/ControlPeer.h"
-#include "ui/Edit.h"
+#include "ui/controls/ControlPeer.h"
+#include "ui/controls/Edit.h"
 
 namespace vx {
 

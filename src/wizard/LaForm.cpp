@@ -2,7 +2,7 @@
 
 #include "localization/LaResource.h"
 #include "localization/LaUtils.h"
-#include "ui/Application.h"
+#include "ui/controls/Application.h"
 
 namespace vx {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/Form.h"
+#include "ui/controls/Form.h"
 
 namespace vx {
 

@@ -17,9 +17,9 @@
 #include "foundation/LaContainers.h"
 #include "rtl/Classes.h"
 #include "rtl/EnumSet.h"
-#include "ui/Button.h"
-#include "ui/Component.h"
-#include "ui/PageControl.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/PageControl.h"
+#include "ui/model/Component.h"
 
 namespace vx {
 

@@ -2,9 +2,9 @@
 // as its page control, TButtons as its buttons and a TCustomForm as its owner form.
 #pragma once
 
-#include "ui/Button.h"
-#include "ui/Form.h"
-#include "ui/PageControl.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Form.h"
+#include "ui/controls/PageControl.h"
 #include "wizard/LaWizard.h"
 
 namespace vx {

@@ -15,14 +15,14 @@
 #include <string>
 
 #include "engine/Installer.h"
-#include "win/WinProcess.h"
 #include "localization/LaUtils.h"
-#include "ui/CheckBox.h"
-#include "ui/CheckListBox.h"
-#include "ui/Edit.h"
-#include "ui/Memo.h"
-#include "ui/ProgressBar.h"
-#include "ui/RadioGroup.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/controls/CheckListBox.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/Memo.h"
+#include "ui/controls/ProgressBar.h"
+#include "ui/controls/RadioGroup.h"
+#include "win/WinProcess.h"
 #include "wizard/SetupDialog.h"
 
 namespace vx {

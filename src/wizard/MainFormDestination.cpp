@@ -13,7 +13,7 @@
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
-#include "ui/ListBox.h"
+#include "ui/controls/ListBox.h"
 #include "win/WinHandle.h"
 #include "win/WinString.h"
 #include "wizard/MainForm.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "ui/Edit.h"
-#include "ui/Label.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/Label.h"
 #include "wizard/SetupDialog.h"
 
 namespace vx {

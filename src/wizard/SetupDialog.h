@@ -4,9 +4,9 @@
 // wizard engine. Cancelling asks TExitSetupDialog first.
 #pragma once
 
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/PageControl.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/PageControl.h"
 #include "wizard/LaForm.h"
 #include "wizard/LaWizard.h"
 

@@ -4,7 +4,7 @@
 // over the open forms (re-translation, mirroring, reading order).
 #pragma once
 
-#include "ui/FormResources.h"
+#include "ui/streams/FormResources.h"
 
 namespace vx {
 

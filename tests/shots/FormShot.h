@@ -8,9 +8,9 @@
 
 #include "rtl/Exception.h"
 #include "shots/WinScreenshot.h"
-#include "ui/Application.h"
-#include "ui/Form.h"
 #include "ui/WindowTestUtil.h"
+#include "ui/controls/Application.h"
+#include "ui/controls/Form.h"
 
 namespace vx::test {
 

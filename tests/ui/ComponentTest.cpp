@@ -1,13 +1,13 @@
-#include "ui/Component.h"
+#include "ui/model/Component.h"
 
 #include <gtest/gtest.h>
 
 #include "UiTestUtil.h"
-#include "ui/Button.h"
-#include "ui/Form.h"
-#include "ui/Label.h"
-#include "ui/PageControl.h"
-#include "ui/PropAccess.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Form.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/PageControl.h"
+#include "ui/model/PropAccess.h"
 
 namespace vx {
 namespace {

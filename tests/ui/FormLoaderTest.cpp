@@ -1,14 +1,14 @@
-#include "ui/FormLoader.h"
+#include "ui/streams/FormLoader.h"
 
 #include <gtest/gtest.h>
 
 #include "UiTestUtil.h"
-#include "ui/CheckBox.h"
-#include "ui/Edit.h"
-#include "ui/GroupBox.h"
-#include "ui/Label.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/GroupBox.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/ListBox.h"
+#include "ui/controls/PageControl.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/FormStream.h"
+#include "ui/streams/FormStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/FormText.h"
+#include "ui/streams/FormText.h"
 
 #include <gtest/gtest.h>
 

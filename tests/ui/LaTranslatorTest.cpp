@@ -1,11 +1,11 @@
-#include "ui/LaTranslator.h"
+#include "ui/controls/LaTranslator.h"
 
 #include <gtest/gtest.h>
 
 #include "UiTestUtil.h"
-#include "ui/FormLoader.h"
-#include "ui/Label.h"
-#include "ui/ListBox.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/ListBox.h"
+#include "ui/streams/FormLoader.h"
 
 namespace vx {
 namespace {

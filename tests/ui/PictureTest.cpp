@@ -1,6 +1,6 @@
 // Pictures: which bitmap files are drawn and which are refused, bitmaps named by form
 // descriptions, where an image puts its picture, and bevels under a mirrored parent.
-#include "ui/Picture.h"
+#include "ui/controls/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include "../common/TempDirTest.h"
 #include "UiTestUtil.h"
 #include "rtl/SysUtils.h"
-#include "ui/Bevel.h"
-#include "ui/FormLoader.h"
-#include "ui/Image.h"
+#include "ui/controls/Bevel.h"
+#include "ui/controls/Image.h"
+#include "ui/streams/FormLoader.h"
 
 namespace vx {
 namespace {

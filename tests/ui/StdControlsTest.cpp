@@ -5,14 +5,14 @@
 
 #include "UiTestUtil.h"
 #include "rtl/Exception.h"
-#include "ui/CheckBox.h"
-#include "ui/CheckListBox.h"
-#include "ui/FormLoader.h"
-#include "ui/GroupBox.h"
-#include "ui/ListBox.h"
-#include "ui/Memo.h"
-#include "ui/ProgressBar.h"
-#include "ui/RadioGroup.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/controls/CheckListBox.h"
+#include "ui/controls/GroupBox.h"
+#include "ui/controls/ListBox.h"
+#include "ui/controls/Memo.h"
+#include "ui/controls/ProgressBar.h"
+#include "ui/controls/RadioGroup.h"
+#include "ui/streams/FormLoader.h"
 
 namespace vx {
 namespace {

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/Button.h"
-#include "ui/Collection.h"
-#include "ui/Form.h"
-#include "ui/FormResources.h"
-#include "ui/FormText.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Form.h"
+#include "ui/model/Collection.h"
+#include "ui/streams/FormResources.h"
+#include "ui/streams/FormText.h"
 
 namespace vx {
 

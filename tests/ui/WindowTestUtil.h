@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "rtl/Exception.h"
-#include "ui/Application.h"
-#include "ui/Control.h"
-#include "ui/Form.h"
+#include "ui/controls/Application.h"
+#include "ui/controls/Control.h"
+#include "ui/controls/Form.h"
 #include "ui/win/WinPeer.h"
 
 namespace vx::test {

@@ -15,7 +15,7 @@
 #include "res/LaStrings.h"
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
-#include "ui/Application.h"
+#include "ui/controls/Application.h"
 #include "uninstall/UninstallForm.h"
 #include "win/WinCom.h"
 #include "wizard/SetupForms.h"

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/Button.h"
-#include "ui/Form.h"
-#include "ui/FormLoader.h"
-#include "ui/FormResources.h"
-#include "ui/PageControl.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Form.h"
+#include "ui/controls/PageControl.h"
+#include "ui/streams/FormLoader.h"
+#include "ui/streams/FormResources.h"
 #include "wizard/LaWizard.h"
 
 namespace vx {

@@ -20,7 +20,7 @@
 #include "rtl/Format.h"
 #include "rtl/ResString.h"
 #include "rtl/SysUtils.h"
-#include "ui/ListBox.h"
+#include "ui/controls/ListBox.h"
 #include "win/WinString.h"
 #include "wizard/LaFileEdit.h"
 

@@ -21,10 +21,10 @@
 #include "rtl/Format.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/ResString.h"
-#include "ui/CheckBox.h"
-#include "ui/GroupBox.h"
-#include "ui/Label.h"
-#include "ui/ListBox.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/controls/GroupBox.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/ListBox.h"
 
 namespace vx {
 namespace {

@@ -18,7 +18,7 @@
 #include "../ui/WindowTestUtil.h"
 #include "localization/LaResource.h"
 #include "rtl/SysUtils.h"
-#include "ui/Application.h"
+#include "ui/controls/Application.h"
 #include "win/WinCom.h"
 #include "wizard/MainForm.h"
 #include "wizard/SetupForms.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "rtl/SysUtils.h"
-#include "ui/FormText.h"
-#include "ui/TypInfo.h"
+#include "ui/model/TypInfo.h"
+#include "ui/streams/FormText.h"
 #include "wizard/LaWizard.h"
 
 namespace {

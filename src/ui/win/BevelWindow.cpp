@@ -1,6 +1,6 @@
 // The window of a bevel: an owner-drawn static control that draws a sunken or raised edge
 // and lets every click through to what lies under it.
-#include "ui/Bevel.h"
+#include "ui/controls/Bevel.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"
 

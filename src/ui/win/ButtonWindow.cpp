@@ -1,7 +1,7 @@
 // The window of a push button. The form's default button is drawn as such; a click
 // (mouse, space, its mnemonic, or Enter through the dialog manager) is TButton::Click.
-#include "ui/Button.h"
-#include "ui/Form.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Form.h"
 #include "ui/win/FormWindow.h"
 #include "ui/win/WindowPeers.h"
 

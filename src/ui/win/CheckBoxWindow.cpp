@@ -1,5 +1,5 @@
 // The window of a check box. Right to left, the box stands right of its caption.
-#include "ui/CheckBox.h"
+#include "ui/controls/CheckBox.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "ui/CheckListBox.h"
+#include "ui/controls/CheckListBox.h"
 #include "ui/win/ListBoxWindow.h"
 #include "ui/win/WindowPeers.h"
 #include "win/WinString.h"

@@ -8,7 +8,7 @@
 
 #include <commctrl.h>
 
-#include "ui/ListBox.h"
+#include "ui/controls/ListBox.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"
 #include "win/WinString.h"

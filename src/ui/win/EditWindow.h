@@ -1,7 +1,7 @@
 // The window of a single-line edit box; TLaFileEdit builds on it.
 #pragma once
 
-#include "ui/Edit.h"
+#include "ui/controls/Edit.h"
 #include "ui/win/WinPeer.h"
 
 namespace vx {

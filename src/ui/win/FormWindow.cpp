@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/Application.h"
-#include "ui/Button.h"
-#include "ui/Screen.h"
+#include "ui/controls/Application.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Screen.h"
 #include "ui/win/WindowPeers.h"
 #include "win/WinEnumCallback.h"
 #include "win/WinHandle.h"

@@ -4,7 +4,7 @@
 // shown, and running the modal loop of ShowModal.
 #pragma once
 
-#include "ui/Form.h"
+#include "ui/controls/Form.h"
 #include "ui/win/WinPeer.h"
 #include "win/WinHandle.h"
 

@@ -4,7 +4,7 @@
 // caption stands at the right end of the frame.
 #include <algorithm>
 
-#include "ui/GroupBox.h"
+#include "ui/controls/GroupBox.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"
 #include "win/WinString.h"

@@ -2,7 +2,7 @@
 // dialog manager's group, so the arrow keys move among the buttons, and the dialog manager
 // clicks the automatic radio button the focus moves to, which checks it in the model. Right
 // to left the button stands right of its caption.
-#include "ui/RadioGroup.h"
+#include "ui/controls/RadioGroup.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"
 

@@ -1,7 +1,7 @@
 // The window of an image: an owner-drawn static control. The picture is drawn from its
 // device-independent bits, smoothed when it is scaled, on the parent's background. The
 // picture never mirrors: right to left, only the image's place on the form changes.
-#include "ui/Image.h"
+#include "ui/controls/Image.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"
 

@@ -2,7 +2,7 @@
 // (or the parent's background when transparent), fits itself to its text when AutoSize
 // is set, and sits right before its FocusControl in the window order so that its
 // mnemonic moves the focus there.
-#include "ui/Label.h"
+#include "ui/controls/Label.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"
 #include "win/WinString.h"

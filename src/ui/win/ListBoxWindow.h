@@ -1,7 +1,7 @@
 // The window of a list box; the check list box builds on it.
 #pragma once
 
-#include "ui/ListBox.h"
+#include "ui/controls/ListBox.h"
 #include "ui/win/WinPeer.h"
 
 namespace vx {

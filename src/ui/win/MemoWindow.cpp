@@ -1,7 +1,7 @@
 // The window of a memo: a multi-line EDIT. Its text is the model's lines joined with CR LF;
 // what the user types goes back through TMemo::Change. Word wrap and scroll bars are read
 // by the system only when the window is made, so changing them makes the window again.
-#include "ui/Memo.h"
+#include "ui/controls/Memo.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"
 #include "win/WinString.h"

@@ -7,7 +7,7 @@
 
 #include <commctrl.h>
 
-#include "ui/PageControl.h"
+#include "ui/controls/PageControl.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"
 #include "win/WinString.h"

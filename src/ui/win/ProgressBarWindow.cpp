@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-#include "ui/ProgressBar.h"
+#include "ui/controls/ProgressBar.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"
 #include "win/WinString.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ui/ShellTreeView.h"
+#include "ui/controls/ShellTreeView.h"
 #include "ui/win/ShellFolderTree.h"
 #include "ui/win/WinPeer.h"
 #include "ui/win/WindowPeers.h"

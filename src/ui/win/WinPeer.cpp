@@ -1,9 +1,9 @@
 #include "ui/win/WinPeer.h"
 
 #include "rtl/Format.h"
-#include "ui/Application.h"
-#include "ui/Form.h"
-#include "ui/Screen.h"
+#include "ui/controls/Application.h"
+#include "ui/controls/Form.h"
+#include "ui/controls/Screen.h"
 #include "ui/win/FormWindow.h"
 #include "win/WinString.h"
 

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "ui/Control.h"
+#include "ui/controls/Control.h"
 #include "win/WinGdi.h"
 
 namespace vx {

@@ -1,11 +1,14 @@
-// The peers of the standard controls, made by the factories RegisterWindowPeers installs.
+// The peers of the standard controls, made by the factories RegisterWindowPeers installs:
+// one for each control the standard classes list with a window (ui/controls/StdClasses.h),
+// declared here and defined in that control's window source.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 
-#include "ui/ControlPeer.h"
+#include "ui/controls/ControlPeer.h"
+#include "ui/controls/StdClasses.h"
 
 namespace vx {
 
@@ -17,23 +20,12 @@ std::unique_ptr<TControlPeer> MakeWindow(C& Control) {
   return peer;
 }
 
-std::unique_ptr<TControlPeer> MakeFormWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeButtonWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeLabelWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeEditWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeCheckBoxWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakePageControlWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeTabSheetWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeShellTreeViewWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeImageWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeBevelWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeListBoxWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeCheckListBoxWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeComboBoxWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeMemoWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeGroupBoxWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeGroupButtonWindow(TControl& Control);
-std::unique_ptr<TControlPeer> MakeProgressBarWindow(TControl& Control);
+#define VX_NO_WINDOW(T)
+#define VX_DECLARE_WINDOW_FACTORY(T, Factory) \
+  std::unique_ptr<TControlPeer> Factory(TControl& Control);
+VX_STANDARD_CLASSES(VX_NO_WINDOW, VX_DECLARE_WINDOW_FACTORY)
+#undef VX_DECLARE_WINDOW_FACTORY
+#undef VX_NO_WINDOW
 
 // Alt and a group box's mnemonic: the focus goes where Tab would enter the group. The
 // dialog manager does not look inside our group windows for it.

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/CheckListBox.h"
-#include "ui/Edit.h"
-#include "ui/Form.h"
-#include "ui/GroupBox.h"
-#include "ui/ListBox.h"
-#include "ui/Memo.h"
-#include "ui/ProgressBar.h"
-#include "ui/RadioGroup.h"
 #include "ui/WindowTestUtil.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/controls/CheckListBox.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/Form.h"
+#include "ui/controls/GroupBox.h"
+#include "ui/controls/ListBox.h"
+#include "ui/controls/Memo.h"
+#include "ui/controls/ProgressBar.h"
+#include "ui/controls/RadioGroup.h"
 #include "win/WinGdi.h"
 #include "win/WinString.h"
 

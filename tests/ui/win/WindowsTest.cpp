@@ -7,14 +7,14 @@
 #include <commctrl.h>
 
 #include "rtl/Exception.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/Edit.h"
-#include "ui/Form.h"
-#include "ui/Label.h"
-#include "ui/PageControl.h"
-#include "ui/Screen.h"
 #include "ui/WindowTestUtil.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/Form.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/PageControl.h"
+#include "ui/controls/Screen.h"
 
 namespace vx {
 namespace {

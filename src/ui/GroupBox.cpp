@@ -1,8 +1,0 @@
-#include "ui/GroupBox.h"
-
-namespace vx {
-
-VX_CLASS_INFO(TCustomGroupBox, {prop::Str<&TControl::Text, &TControl::SetText>(u"Caption")});
-VX_CLASS_INFO(TGroupBox, {});
-
-}  // namespace vx
