@@ -21,11 +21,11 @@ TComponent* FindOpenForm(std::u16string_view Name) {
 }  // namespace
 
 TScreen::TScreen() {
-  RegisterGlobalComponentFinder(&FindOpenForm);
+  SetGlobalComponentFinder(&FindOpenForm);
 }
 
 TScreen::~TScreen() {
-  UnregisterGlobalComponentFinder(&FindOpenForm);
+  SetGlobalComponentFinder(nullptr);
 }
 
 void TScreen::RemoveForm(TCustomForm* Form) {

@@ -13,27 +13,20 @@ VX_CLASS_INFO(TComponent, {prop::Str<&TComponent::Name, &TComponent::SetName>(u"
 
 namespace {
 
-std::vector<TGlobalComponentFinder>& GlobalComponentFinders() {
-  static std::vector<TGlobalComponentFinder> finders;
-  return finders;
+TGlobalComponentFinder& GlobalComponentFinder() {
+  static TGlobalComponentFinder finder = nullptr;
+  return finder;
 }
 
 }  // namespace
 
-void RegisterGlobalComponentFinder(TGlobalComponentFinder Finder) {
-  auto& finders = GlobalComponentFinders();
-  if (std::find(finders.begin(), finders.end(), Finder) == finders.end()) finders.push_back(Finder);
-}
-
-void UnregisterGlobalComponentFinder(TGlobalComponentFinder Finder) {
-  auto& finders = GlobalComponentFinders();
-  finders.erase(std::remove(finders.begin(), finders.end(), Finder), finders.end());
+void SetGlobalComponentFinder(TGlobalComponentFinder Finder) {
+  GlobalComponentFinder() = Finder;
 }
 
 TComponent* FindGlobalComponent(std::u16string_view Name) {
-  for (TGlobalComponentFinder finder : GlobalComponentFinders())
-    if (TComponent* found = finder(Name)) return found;
-  return nullptr;
+  const TGlobalComponentFinder finder = GlobalComponentFinder();
+  return finder ? finder(Name) : nullptr;
 }
 
 bool IsValidIdent(std::u16string_view Name) {

@@ -101,14 +101,12 @@ class TComponent : public TPersistent {
 };
 
 // The top-level components (the open forms) that a form stream may name in a reference
-// to another root's component ("Form.Button"). A finder answers the top-level component of
-// a name (ASCII case ignored) or nullptr; the form library's screen registers one for the
-// open forms. User-interface thread only.
+// to another root's component ("Form.Button"). The finder answers the top-level component
+// of a name (ASCII case ignored) or nullptr; the form library's screen sets it for the open
+// forms while it lives (nullptr takes it away). User-interface thread only.
 using TGlobalComponentFinder = TComponent* (*)(std::u16string_view Name);
-void RegisterGlobalComponentFinder(TGlobalComponentFinder Finder);
-void UnregisterGlobalComponentFinder(TGlobalComponentFinder Finder);
-// What the first finder, in registration order, that knows Name answers; nullptr when
-// none does.
+void SetGlobalComponentFinder(TGlobalComponentFinder Finder);
+// What the finder answers for Name; nullptr without one.
 TComponent* FindGlobalComponent(std::u16string_view Name);
 
 // Is Name a valid component name: a letter or underscore, then letters, digits and
